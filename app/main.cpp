@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("legacy-measurements"); return 0; }

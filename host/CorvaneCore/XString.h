@@ -1,0 +1,33 @@
+#pragma once
+// 8-bit text. Bytes are kept as they are (Windows-1252 by convention: the micro
+// sign is 0xB5, superscript two and three are 0xB2 and 0xB3).
+#include <string>
+#include <string_view>
+
+#include "XTypes.h"
+
+class XString : public std::string {
+public:
+    using std::string::string;
+    XString() = default;
+    XString(const std::string& s) : std::string(s) {}
+    XString(std::string&& s) : std::string(std::move(s)) {}
+    XString(std::string_view s) : std::string(s) {}
+
+    // Number to text as the tables show it: up to six significant digits,
+    // shortest form, at least `precision` decimals when the value is whole
+    // and shown without exponent ("12.0", "12.5", "0.333333", "1.5e+07").
+    // Non-finite values render as "nan", "inf" and "-inf". `format` 1 is the
+    // only format the host knows.
+    XString(double value, int format, int precision);
+
+    // Replaces the text with string resource `id`; false (text unchanged) when absent.
+    bool LoadStringA(UInt32 id);
+
+    // The text converted from 8-bit Windows-1252 to UTF-8.
+    std::string ToUTF8() const;
+    // UTF-8 converted back to 8-bit; characters outside Windows-1252 become '?'.
+    static XString FromUTF8(std::string_view utf8);
+};
+
+extern const XString kEmptyString;

@@ -1,0 +1,1 @@
+#include "X3DRect.h"

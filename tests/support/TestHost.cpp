@@ -1,0 +1,3 @@
+#include "TestHost.h"
+
+void StartTestHost() {}
