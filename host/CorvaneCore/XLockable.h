@@ -20,26 +20,24 @@ public:
             fetcher(*this);
         }
     }
-    virtual void LockFor(UInt32 mode) {
-        FetchData();
-        itsMutex.lock();
-    }
-    virtual void UnlockFor(UInt32 mode) { itsMutex.unlock(); }
+    // Locking is allowed on data held const: it guards access, it does not change the data.
+    virtual void LockFor(UInt32 mode) const { itsMutex.lock(); }
+    virtual void UnlockFor(UInt32 mode) const { itsMutex.unlock(); }
 
 private:
     DataFetcher itsFetcher;
-    std::recursive_mutex itsMutex;
+    mutable std::recursive_mutex itsMutex;
 };
 
 // Holds a lockable locked for its lifetime.
 class XLock {
 public:
-    XLock(XLockable& lockable, UInt32 mode) : itsLockable(lockable), itsMode(mode) { itsLockable.LockFor(mode); }
+    XLock(const XLockable& lockable, UInt32 mode) : itsLockable(lockable), itsMode(mode) { itsLockable.LockFor(mode); }
     ~XLock() { itsLockable.UnlockFor(itsMode); }
     XLock(const XLock&) = delete;
     XLock& operator=(const XLock&) = delete;
 
 private:
-    XLockable& itsLockable;
+    const XLockable& itsLockable;
     UInt32 itsMode;
 };

@@ -1,1 +1,0 @@
-#include "X3DRect.h"

@@ -1,0 +1,257 @@
+#include "X3DRegion.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "XException.h"
+
+X3DRegion::X3DRegion(const X3DRect& box) {
+    if (box.IsEmpty()) return;
+    if (box.GetVolume() > UINT32_MAX) throw XException(kErrBadArgument, "region too large");
+    itsBounds = box;
+    itsVolume = static_cast<UInt32>(box.GetVolume());
+}
+
+X3DRegion::X3DRegion(const X3DRect& bounds, const UInt8* mask) { SetFromMask(bounds, mask); }
+
+X3DRegion::X3DRegion(const XMaskVolume& mask) { SetFromMask(mask.GetBounds(), mask.GetData()); }
+
+void X3DRegion::SetFromMask(const X3DRect& bounds, const UInt8* mask) {
+    itsBounds = X3DRect();
+    itsVolume = 0;
+    itsMask.reset();
+    if (bounds.IsEmpty()) return;
+    const SInt32 w = bounds.GetWidth(), h = bounds.GetHeight(), d = bounds.GetDepth();
+    SInt32 minX = w, minY = h, minZ = d, maxX = -1, maxY = -1, maxZ = -1;
+    UInt64 count = 0;
+    const UInt8* p = mask;
+    for (SInt32 z = 0; z < d; ++z) {
+        for (SInt32 y = 0; y < h; ++y, p += w) {
+            SInt32 first = -1, last = -1;
+            for (SInt32 x = 0; x < w; ++x) {
+                if (p[x]) {
+                    if (first < 0) first = x;
+                    last = x;
+                    ++count;
+                }
+            }
+            if (first < 0) continue;
+            minX = std::min(minX, first), maxX = std::max(maxX, last);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+            minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
+        }
+    }
+    if (count == 0) return;
+    if (count > UINT32_MAX) throw XException(kErrBadArgument, "region too large");
+    X3DRect tight(bounds.itsLeft + minX, bounds.itsTop + minY, bounds.itsFront + minZ, bounds.itsLeft + maxX + 1,
+                  bounds.itsTop + maxY + 1, bounds.itsFront + maxZ + 1);
+    itsBounds = tight;
+    itsVolume = static_cast<UInt32>(count);
+    if (count == tight.GetVolume()) return;  // a full box needs no mask
+
+    auto tightMask = std::make_shared<XMaskVolume>(tight);
+    UInt8* out = tightMask->GetData();
+    const size_t rowBytes = size_t(tight.GetWidth());
+    for (SInt32 z = minZ; z <= maxZ; ++z)
+        for (SInt32 y = minY; y <= maxY; ++y, out += rowBytes)
+            std::memcpy(out, mask + (size_t(z) * h + y) * w + minX, rowBytes);
+    itsMask = std::move(tightMask);
+}
+
+XMaskVolume X3DRegion::MakeMask() const {
+    if (itsMask) return *itsMask;
+    return XMaskVolume(itsBounds, 255);
+}
+
+bool X3DRegion::Contains(SInt32 x, SInt32 y, SInt32 z) const {
+    if (!itsBounds.Contains(x, y, z)) return false;
+    return !itsMask || itsMask->GetData()[itsMask->OffsetOf(x, y, z)] != 0;
+}
+
+namespace {
+// Sets in `out` (a mask over its own box) every voxel of `region` inside that box.
+void PaintInto(XMaskVolume& out, const X3DRegion& region) {
+    X3DRect common = out.GetBounds().Intersection(region.GetBounds());
+    if (common.IsEmpty()) return;
+    const XMaskVolume* mask = region.GetMaskVolume();
+    const SInt32 width = common.GetWidth();
+    for (SInt32 z = common.itsFront; z < common.itsBack; ++z) {
+        for (SInt32 y = common.itsTop; y < common.itsBottom; ++y) {
+            UInt8* dst = out.GetData() + out.OffsetOf(common.itsLeft, y, z);
+            if (!mask) {
+                std::memset(dst, 255, size_t(width));
+                continue;
+            }
+            const UInt8* src = mask->GetData() + mask->OffsetOf(common.itsLeft, y, z);
+            for (SInt32 x = 0; x < width; ++x) dst[x] |= src[x];
+        }
+    }
+}
+}  // namespace
+
+X3DRegion X3DRegion::Union(const X3DRegion& other) const {
+    if (other.IsEmpty()) return *this;
+    if (IsEmpty()) return other;
+    XMaskVolume mask(itsBounds.Union(other.itsBounds));
+    PaintInto(mask, *this);
+    PaintInto(mask, other);
+    return X3DRegion(mask);
+}
+
+X3DRegion X3DRegion::Sect(const X3DRegion& other) const {
+    X3DRect common = itsBounds.Intersection(other.itsBounds);
+    if (common.IsEmpty()) return X3DRegion();
+    if (!itsMask && !other.itsMask) return X3DRegion(common);
+    XMaskVolume mine(common), theirs(common);
+    PaintInto(mine, *this);
+    PaintInto(theirs, other);
+    UInt8* a = mine.GetData();
+    const UInt8* b = theirs.GetData();
+    for (size_t i = 0, n = mine.GetSize(); i < n; ++i) a[i] = (a[i] && b[i]) ? 255 : 0;
+    return X3DRegion(mine);
+}
+
+bool X3DRegion::Intersects(const X3DRegion& other) const {
+    X3DRect common = itsBounds.Intersection(other.itsBounds);
+    if (common.IsEmpty()) return false;
+    if (!itsMask && !other.itsMask) return true;
+    for (SInt32 z = common.itsFront; z < common.itsBack; ++z)
+        for (SInt32 y = common.itsTop; y < common.itsBottom; ++y)
+            for (SInt32 x = common.itsLeft; x < common.itsRight; ++x)
+                if (Contains(x, y, z) && other.Contains(x, y, z)) return true;
+    return false;
+}
+
+void X3DRegion::CalculateCentroid(const X3DPointF& calibration, X3DPointF& centroid, X3DPointF& calCentroid) const {
+    if (itsVolume == 0) {
+        centroid = calCentroid = X3DPointF();
+        return;
+    }
+    double sx = 0, sy = 0, sz = 0;
+    if (!itsMask) {
+        sx = (itsBounds.itsLeft + itsBounds.itsRight - 1) / 2.0 * itsVolume;
+        sy = (itsBounds.itsTop + itsBounds.itsBottom - 1) / 2.0 * itsVolume;
+        sz = (itsBounds.itsFront + itsBounds.itsBack - 1) / 2.0 * itsVolume;
+    } else {
+        const UInt8* p = itsMask->GetData();
+        for (SInt32 z = itsBounds.itsFront; z < itsBounds.itsBack; ++z) {
+            for (SInt32 y = itsBounds.itsTop; y < itsBounds.itsBottom; ++y) {
+                SInt64 rowCount = 0, rowX = 0;
+                for (SInt32 x = itsBounds.itsLeft; x < itsBounds.itsRight; ++x, ++p) {
+                    if (*p) ++rowCount, rowX += x;
+                }
+                sx += double(rowX);
+                sy += double(rowCount) * y;
+                sz += double(rowCount) * z;
+            }
+        }
+    }
+    centroid = X3DPointF(float(sx / itsVolume), float(sy / itsVolume), float(sz / itsVolume));
+    calCentroid = X3DPointF(centroid.x * calibration.x, centroid.y * calibration.y, centroid.z * calibration.z);
+}
+
+namespace {
+void PutVarint(std::vector<UInt8>& out, UInt64 value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<UInt8>(value | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<UInt8>(value));
+}
+
+// Reads one variable-length integer; false when the bytes end or it overflows.
+bool GetVarint(const UInt8*& p, const UInt8* end, UInt64& value) {
+    value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (p == end) return false;
+        UInt8 byte = *p++;
+        value |= UInt64(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) return true;
+    }
+    return false;
+}
+
+std::vector<UInt8> EncodeRuns(const XMaskVolume& mask) {
+    std::vector<UInt8> out;
+    const UInt8* p = mask.GetData();
+    const UInt8* end = p + mask.GetSize();
+    bool set = false;
+    while (p < end) {
+        const UInt8* start = p;
+        while (p < end && (*p != 0) == set) ++p;
+        PutVarint(out, UInt64(p - start));
+        set = !set;
+    }
+    return out;
+}
+}  // namespace
+
+void X3DRegion::WriteStream2(XStream& stream, UInt32) const {
+    for (SInt32 v : {itsBounds.itsLeft, itsBounds.itsTop, itsBounds.itsFront, itsBounds.itsRight, itsBounds.itsBottom,
+                     itsBounds.itsBack})
+        stream.Write32(static_cast<UInt32>(v));
+    stream.Write32(itsVolume);
+    stream.Write8(itsMask ? 1 : 0);
+    if (!itsMask) return;
+    std::vector<UInt8> runs = EncodeRuns(*itsMask);
+    stream.Write32(static_cast<UInt32>(runs.size()));
+    stream.WriteBuffer8(runs.data(), runs.size());
+}
+
+void X3DRegion::ReadStream2(XStream& stream, UInt32) {
+    SInt32 v[6];
+    for (SInt32& value : v) value = static_cast<SInt32>(stream.Read32());
+    X3DRect bounds(v[0], v[1], v[2], v[3], v[4], v[5]);
+    UInt32 volume = stream.Read32();
+    UInt8 hasMask = stream.Read8();
+    auto corrupt = [](const char* why) { return XException(kErrStreamCorrupt, XString("region: ") + why); };
+    if (bounds.GetWidth() < 0 || bounds.GetHeight() < 0 || bounds.GetDepth() < 0) throw corrupt("negative extent");
+
+    if (!hasMask) {
+        if (bounds.GetVolume() != volume) throw corrupt("voxel count does not match its box");
+        *this = X3DRegion(bounds);
+        return;
+    }
+    if (bounds.IsEmpty() || bounds.GetVolume() > kMaxMaskVoxels) throw corrupt("mask box out of range");
+    UInt32 byteCount = stream.ReadCount(1);
+    std::vector<UInt8> runs(byteCount);
+    stream.ReadBuffer8(runs.data(), byteCount);
+
+    // Check the runs cover the box exactly before allocating the mask.
+    UInt64 covered = 0, setCount = 0;
+    bool set = false;
+    for (const UInt8 *p = runs.data(), *end = p + runs.size(); p < end; set = !set) {
+        UInt64 run;
+        if (!GetVarint(p, end, run) || run > bounds.GetVolume() - covered) throw corrupt("bad mask runs");
+        covered += run;
+        if (set) setCount += run;
+    }
+    if (covered != bounds.GetVolume() || setCount != volume) throw corrupt("mask runs do not match the box");
+
+    XMaskVolume mask(bounds);
+    UInt8* out = mask.GetData();
+    set = false;
+    for (const UInt8 *p = runs.data(), *end = p + runs.size(); p < end; set = !set) {
+        UInt64 run;
+        GetVarint(p, end, run);
+        if (set) std::memset(out, 255, run);
+        out += run;
+    }
+    SetFromMask(bounds, mask.GetData());
+}
+
+UInt64 X3DRegion::GetStreamUsage() const {
+    UInt64 usage = 6 * 4 + 4 + 1;
+    if (itsMask) usage += 4 + EncodeRuns(*itsMask).size();
+    return usage;
+}
+
+bool X3DRegion::operator==(const X3DRegion& other) const {
+    if (itsBounds != other.itsBounds || itsVolume != other.itsVolume) return false;
+    if (!itsMask || !other.itsMask) return !itsMask && !other.itsMask;
+    const UInt8* a = itsMask->GetData();
+    const UInt8* b = other.itsMask->GetData();
+    for (size_t i = 0, n = itsMask->GetSize(); i < n; ++i)
+        if ((a[i] != 0) != (b[i] != 0)) return false;
+    return true;
+}
