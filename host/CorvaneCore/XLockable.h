@@ -10,6 +10,10 @@ enum XLockMode : UInt32 { kLockRead = 1, kLockReadWrite = 2 };
 
 class XLockable {
 public:
+    XLockable() = default;
+    // A copy has its own lock and no pending fetch of its own.
+    XLockable(const XLockable&) {}
+    XLockable& operator=(const XLockable&) { return *this; }
     virtual ~XLockable() = default;
     using DataFetcher = std::function<void(XLockable&)>;
     virtual void SetDataFetcher(DataFetcher fetcher) { itsFetcher = std::move(fetcher); }
