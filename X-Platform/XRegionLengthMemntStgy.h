@@ -1,0 +1,14 @@
+#pragma once
+// Skeletal length and diameter of a region: the region is thinned to a
+// one-voxel-wide skeleton, its ends are lengthened back to the region's edge,
+// and the skeleton is walked with XPathFinder.
+#include "XMaskVolume.h"
+
+// Thins a byte mask in place to its skeleton by directional template thinning
+// (twelve orientations per pass, until a pass deletes nothing). The mask must
+// have a clear one-voxel border, which is never written.
+void ThinToSkeleton(XMaskVolume& mask);
+
+// Lengthens every end point of the skeleton in a straight line, away from its
+// neighbour, for as long as the grown region mask is set.
+void ExtendEndPoints(XMaskVolume& skeleton, const XMaskVolume& region);
