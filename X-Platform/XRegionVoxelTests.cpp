@@ -24,16 +24,64 @@ private:
     std::optional<XLock> itsLock;
 };
 
+// Row kernels: byte accumulators and masks instead of branches, so that the
+// compiler turns them into vector code. Each answers for its whole row.
 bool AnySet(const UInt8* p, SInt32 count) {
-    for (SInt32 x = 0; x < count; ++x)
-        if (p[x]) return true;
-    return false;
+    UInt8 any = 0;
+    for (SInt32 x = 0; x < count; ++x) any |= p[x];
+    return any != 0;
 }
 
 bool AllSet(const UInt8* p, SInt32 count) {
-    for (SInt32 x = 0; x < count; ++x)
-        if (!p[x]) return false;
-    return true;
+    UInt8 all = 1;
+    for (SInt32 x = 0; x < count; ++x) all &= UInt8(p[x] != 0);
+    return all != 0;
+}
+
+bool AnyBothSet(const UInt8* a, const UInt8* b, SInt32 count) {
+    UInt8 any = 0;
+    for (SInt32 x = 0; x < count; ++x) any |= UInt8((a[x] != 0) & (b[x] != 0));
+    return any != 0;
+}
+
+// A voxel set in `inner` but not in `container`.
+bool AnyMissing(const UInt8* inner, const UInt8* container, SInt32 count) {
+    UInt8 any = 0;
+    for (SInt32 x = 0; x < count; ++x) any |= UInt8((inner[x] != 0) & (container[x] == 0));
+    return any != 0;
+}
+
+// out = source's byte where `where` is set, else 0; true when any written byte is set.
+bool CopyWhere(UInt8* __restrict out, const UInt8* __restrict source, const UInt8* __restrict where, SInt32 count) {
+    UInt8 any = 0;
+    for (SInt32 x = 0; x < count; ++x) {
+        const UInt8 value = source[x] & UInt8(-UInt8(where[x] != 0));
+        out[x] = value;
+        any |= value;
+    }
+    return any != 0;
+}
+
+// out = 255 where `source` is set, else 0.
+bool MarkSet(UInt8* __restrict out, const UInt8* __restrict source, SInt32 count) {
+    UInt8 any = 0;
+    for (SInt32 x = 0; x < count; ++x) {
+        const UInt8 value = UInt8(-UInt8(source[x] != 0));
+        out[x] = value;
+        any |= value;
+    }
+    return any != 0;
+}
+
+// Clears the bytes of `working` where `region` is set; true when a set byte was cleared.
+bool ClearWhere(UInt8* __restrict working, const UInt8* __restrict region, SInt32 count) {
+    UInt8 any = 0;
+    for (SInt32 x = 0; x < count; ++x) {
+        const UInt8 hit = UInt8(-UInt8((working[x] != 0) & (region[x] != 0)));
+        any |= hit;
+        working[x] &= UInt8(~hit);
+    }
+    return any != 0;
 }
 
 // Calls visit(y, z) for each row of a box.
@@ -56,11 +104,7 @@ bool XRegionVoxelTests::RegionsTouch(const X3DRegion& a, const X3DRegion& b) {
     return ForEachRowUntil(common, [&](SInt32 y, SInt32 z) {
         if (ma.IsFull()) return AnySet(mb.At(common.itsLeft, y, z), width);
         if (mb.IsFull()) return AnySet(ma.At(common.itsLeft, y, z), width);
-        const UInt8* pa = ma.At(common.itsLeft, y, z);
-        const UInt8* pb = mb.At(common.itsLeft, y, z);
-        for (SInt32 x = 0; x < width; ++x)
-            if (pa[x] && pb[x]) return true;
-        return false;
+        return AnyBothSet(ma.At(common.itsLeft, y, z), mb.At(common.itsLeft, y, z), width);
     });
 }
 
@@ -86,15 +130,14 @@ bool XRegionVoxelTests::RegionsTouchCollectingOverlap(const X3DRegion& a, const 
             found = true;
             return false;
         }
-        const UInt8* ps = source.IsFull() ? nullptr : source.At(common.itsLeft, y, z);
-        const UInt8* pp = partner.IsFull() ? nullptr : partner.At(common.itsLeft, y, z);
-        for (SInt32 x = 0; x < width; ++x) {
-            const UInt8 s = ps ? ps[x] : 255;
-            if (s && (!pp || pp[x])) {
-                out[x] = s;
-                found = true;
-            }
-        }
+        if (source.IsFull())
+            found |= MarkSet(out, partner.At(common.itsLeft, y, z), width);
+        else if (partner.IsFull()) {
+            const UInt8* row = source.At(common.itsLeft, y, z);
+            std::memcpy(out, row, size_t(width));
+            found |= AnySet(row, width);
+        } else
+            found |= CopyWhere(out, source.At(common.itsLeft, y, z), partner.At(common.itsLeft, y, z), width);
         return false;
     });
     if (found) overlaps.push_back(std::move(buffer));
@@ -117,10 +160,7 @@ bool HoldsEveryVoxel(const XMaskView& container, const XMaskView& inner, const X
     return !ForEachRowUntil(box, [&](SInt32 y, SInt32 z) {
         const UInt8* pc = container.At(box.itsLeft, y, z);
         if (inner.IsFull()) return !AllSet(pc, width);
-        const UInt8* pi = inner.At(box.itsLeft, y, z);
-        for (SInt32 x = 0; x < width; ++x)
-            if (pi[x] && !pc[x]) return true;
-        return false;
+        return AnyMissing(inner.At(box.itsLeft, y, z), pc, width);
     });
 }
 }  // namespace
@@ -147,9 +187,7 @@ bool XRegionVoxelTests::RegionContainsCollecting(const X3DRegion& container, con
             std::memset(out, 255, size_t(width));
             return false;
         }
-        const UInt8* pi = mi.At(box.itsLeft, y, z);
-        for (SInt32 x = 0; x < width; ++x)
-            if (pi[x]) out[x] = 255;
+        MarkSet(out, mi.At(box.itsLeft, y, z), width);
         return false;
     });
     groups.push_back(std::move(buffer));
@@ -165,12 +203,11 @@ bool XRegionVoxelTests::SubtractRegionFromMask(const X3DRegion& region, XMaskVol
     bool cleared = false;
     ForEachRowUntil(common, [&](SInt32 y, SInt32 z) {
         UInt8* pw = working.GetData() + working.OffsetOf(common.itsLeft, y, z);
-        const UInt8* pr = mr.IsFull() ? nullptr : mr.At(common.itsLeft, y, z);
-        for (SInt32 x = 0; x < width; ++x) {
-            if (pw[x] && (!pr || pr[x])) {
-                pw[x] = 0;
-                cleared = true;
-            }
+        if (mr.IsFull()) {
+            cleared |= AnySet(pw, width);
+            std::memset(pw, 0, size_t(width));
+        } else {
+            cleared |= ClearWhere(pw, mr.At(common.itsLeft, y, z), width);
         }
         return false;
     });
