@@ -1,3 +1,5 @@
 #include "TestHost.h"
 
-void StartTestHost() {}
+#include "XDatabaseClassRegistration.h"
+
+void StartTestHost() { RegisterDatabaseClasses(); }

@@ -1,0 +1,805 @@
+#include "XSampleDB.h"
+
+#include <fmt/format.h>
+#include <list>
+#include <set>
+#include <sqlite3.h>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "XAppMessageCentre.h"
+#include "XClassRegistry.h"
+#include "XDatabaseErrors.h"
+#include "XException.h"
+#include "XMemoryStream.h"
+#include "XMessageSampleAttached.h"
+#include "XMessageSampleChanged.h"
+#include "XMessageSampleDetached.h"
+#include "XStringTable.h"
+
+namespace {
+
+constexpr const char* kFormatName = "Legacy Measurements sample library";
+constexpr SInt64 kSchemaVersion = 1;
+// Samples kept parsed in memory; the least recently used goes first.
+constexpr size_t kCacheLimit = 256;
+// Undo steps kept in the library; older ones are dropped.
+constexpr int kUndoStepsKept = 32;
+
+const bool gErrorTextsAdded = [] {
+    XStringTable& table = XStringTable::Get();
+    table.Add(kErrNothingToUndo, "there is nothing to undo");
+    table.Add(kErrNotALibrary, "the file is not a sample library");
+    table.Add(kErrNoLibraryOpen, "no sample library is open");
+    table.Add(kErrLibraryTooNew, "the sample library was written by a newer version than this one reads");
+    table.Add(kErrLibraryBusy, "the sample library is in use by another program");
+    return true;
+}();
+
+const char* kSchema = R"sql(
+CREATE TABLE library_info(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE samples(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  version INTEGER NOT NULL,
+  name BLOB NOT NULL,
+  parent INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  child_type INTEGER NOT NULL,
+  attached INTEGER NOT NULL,
+  data BLOB NOT NULL);
+CREATE INDEX samples_by_parent ON samples(parent, attached, position);
+CREATE TABLE sample_prefs(
+  sample INTEGER NOT NULL REFERENCES samples(id) ON DELETE CASCADE,
+  section BLOB NOT NULL, key BLOB NOT NULL, value BLOB NOT NULL,
+  PRIMARY KEY(sample, section, key));
+CREATE TABLE undo_steps(step INTEGER PRIMARY KEY AUTOINCREMENT, name BLOB NOT NULL);
+CREATE TABLE undo_samples(
+  step INTEGER NOT NULL REFERENCES undo_steps(step) ON DELETE CASCADE,
+  id INTEGER NOT NULL, present INTEGER NOT NULL,
+  version INTEGER, name BLOB, parent INTEGER, position INTEGER, child_type INTEGER, attached INTEGER, data BLOB,
+  PRIMARY KEY(step, id));
+CREATE TABLE undo_prefs(
+  step INTEGER NOT NULL REFERENCES undo_steps(step) ON DELETE CASCADE,
+  sample INTEGER NOT NULL, section BLOB NOT NULL, key BLOB NOT NULL, value BLOB NOT NULL,
+  PRIMARY KEY(step, sample, section, key));
+)sql";
+
+XException NoSuchSample(UInt32 id) { return XException(kErrNoSuchSample, XString(fmt::format("sample {}", id))); }
+
+std::unique_ptr<XSampleDB>& Default() {
+    static std::unique_ptr<XSampleDB> ourDefault;
+    return ourDefault;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The open library: connection, prepared statements, cache, transaction state.
+
+struct XSampleDB::Impl {
+    XSampleDB* itsOwner = nullptr;
+    std::filesystem::path itsPath;
+    sqlite3* itsDB = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> itsStatements;
+
+    // Parsed samples, most recently used first.
+    struct CacheEntry {
+        std::shared_ptr<const XDataSample> sample;
+        std::list<UInt32>::iterator place;
+    };
+    std::unordered_map<UInt32, CacheEntry> itsCache;
+    std::list<UInt32> itsRecency;
+    UInt64 itsParseCount = 0;
+
+    // Open transaction: depth 0 is none; deeper levels are savepoints. Each
+    // level remembers how many messages were pending when it began.
+    int itsDepth = 0;
+    std::vector<size_t> itsMarks;
+    std::vector<std::unique_ptr<XMessage>> itsPending;
+    std::set<UInt32> itsTouched;
+    // Open undo step (0: none) and the nesting of XUndoSample objects.
+    SInt64 itsUndoStep = 0;
+    int itsUndoDepth = 0;
+
+    ~Impl() { Close(); }
+
+    void Close() {
+        for (auto& [sql, stmt] : itsStatements) sqlite3_finalize(stmt);
+        itsStatements.clear();
+        if (itsDB) sqlite3_close_v2(itsDB);
+        itsDB = nullptr;
+    }
+
+    [[noreturn]] void Fail(int rc) const {
+        XString detail(sqlite3_errmsg(itsDB));
+        int primary = rc & 0xFF;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw XException(kErrLibraryBusy, detail);
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+            throw XException(kErrNotALibrary, XString(itsPath.string() + ": " + detail));
+        throw XException(kErrDatabase, detail);
+    }
+
+    void Exec(const std::string& sql) const {
+        int rc = sqlite3_exec(itsDB, sql.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) Fail(rc);
+    }
+
+    sqlite3_stmt* Prepare(const char* sql) {
+        auto it = itsStatements.find(sql);
+        if (it != itsStatements.end()) return it->second;
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v3(itsDB, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) Fail(rc);
+        itsStatements.emplace(sql, stmt);
+        return stmt;
+    }
+
+    // --- Transactions -----------------------------------------------------
+
+    void Begin() {
+        if (!itsDB) throw XException(kErrNoLibraryOpen);
+        if (itsDepth == 0)
+            Exec("BEGIN IMMEDIATE");
+        else
+            Exec(fmt::format("SAVEPOINT sp{}", itsDepth));
+        itsMarks.push_back(itsPending.size());
+        ++itsDepth;
+    }
+
+    // Commits the innermost level; on failure rolls it back and throws.
+    void Commit() {
+        int level = itsDepth - 1;
+        try {
+            Exec(level == 0 ? std::string("COMMIT") : fmt::format("RELEASE sp{}", level));
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+        --itsDepth;
+        itsMarks.pop_back();
+        if (itsDepth > 0) return;
+        itsTouched.clear();
+        Deliver(std::exchange(itsPending, {}));
+    }
+
+    // Rolls the innermost level back and forgets what it cached. Never throws.
+    void Rollback() noexcept {
+        int level = itsDepth - 1;
+        size_t mark = itsMarks.back();
+        itsMarks.pop_back();
+        --itsDepth;
+        if (level == 0) {
+            if (!sqlite3_get_autocommit(itsDB)) sqlite3_exec(itsDB, "ROLLBACK", nullptr, nullptr, nullptr);
+            itsPending.clear();
+        } else {
+            std::string sql = fmt::format("ROLLBACK TO sp{0}; RELEASE sp{0}", level);
+            sqlite3_exec(itsDB, sql.c_str(), nullptr, nullptr, nullptr);
+            itsPending.resize(mark);
+        }
+        for (UInt32 id : itsTouched) Forget(id);
+        if (itsDepth == 0) itsTouched.clear();
+    }
+
+    void Deliver(std::vector<std::unique_ptr<XMessage>> messages) {
+        for (const auto& message : messages) {
+            itsOwner->SpeakMessage(*message);
+            XAppMessageCentre::GetAppMessageCentre().SpeakMessage(*message);
+        }
+    }
+
+    template <class Message, class... Args>
+    void Announce(Args... args) {
+        itsPending.push_back(std::make_unique<Message>(itsOwner, args...));
+    }
+
+    // --- Cache ------------------------------------------------------------
+
+    void Remember(UInt32 id, std::shared_ptr<const XDataSample> sample) {
+        Forget(id);
+        itsRecency.push_front(id);
+        itsCache[id] = {std::move(sample), itsRecency.begin()};
+        while (itsCache.size() > kCacheLimit) {
+            itsCache.erase(itsRecency.back());
+            itsRecency.pop_back();
+        }
+    }
+
+    void Forget(UInt32 id) {
+        auto it = itsCache.find(id);
+        if (it == itsCache.end()) return;
+        itsRecency.erase(it->second.place);
+        itsCache.erase(it);
+    }
+
+    // --- Undo records ------------------------------------------------------
+
+    // Keeps the sample's state before the open undo step first changed it
+    // (row and preferences); later changes in the same step keep the first.
+    void RecordEarlierState(UInt32 id);
+    void RecordAbsent(UInt32 id);
+
+    std::unique_ptr<XDataSample> Parse(UInt32 id);
+};
+
+// A prepared statement in use; reset when it goes out of scope. A statement
+// text must not be in use twice at once (copy results out before recursing).
+class Stmt {
+public:
+    Stmt(XSampleDB::Impl& impl, const char* sql) : itsImpl(impl), itsStmt(impl.Prepare(sql)) {}
+    ~Stmt() {
+        sqlite3_reset(itsStmt);
+        sqlite3_clear_bindings(itsStmt);
+    }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    Stmt& Bind(int index, SInt64 value) {
+        Check(sqlite3_bind_int64(itsStmt, index, value));
+        return *this;
+    }
+    // Bytes are bound without a copy: they must outlive the statement's use.
+    Stmt& BindBytes(int index, const void* data, size_t size) {
+        if (size == 0)
+            Check(sqlite3_bind_zeroblob(itsStmt, index, 0));
+        else
+            Check(sqlite3_bind_blob64(itsStmt, index, data, size, SQLITE_STATIC));
+        return *this;
+    }
+    Stmt& Bind(int index, const XString& text) { return BindBytes(index, text.data(), text.size()); }
+
+    bool Step() {
+        int rc = sqlite3_step(itsStmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        itsImpl.Fail(rc);
+    }
+    void Run() {
+        while (Step()) {
+        }
+    }
+
+    SInt64 Int(int column) const { return sqlite3_column_int64(itsStmt, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(itsStmt, column) == SQLITE_NULL; }
+    XString Text(int column) const {
+        const void* data = sqlite3_column_blob(itsStmt, column);
+        int size = sqlite3_column_bytes(itsStmt, column);
+        return data ? XString(static_cast<const char*>(data), static_cast<size_t>(size)) : XString();
+    }
+    std::vector<UInt8> Bytes(int column) const {
+        const auto* data = static_cast<const UInt8*>(sqlite3_column_blob(itsStmt, column));
+        int size = sqlite3_column_bytes(itsStmt, column);
+        return data ? std::vector<UInt8>(data, data + size) : std::vector<UInt8>();
+    }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) itsImpl.Fail(rc);
+    }
+    XSampleDB::Impl& itsImpl;
+    sqlite3_stmt* itsStmt;
+};
+
+void XSampleDB::Impl::RecordEarlierState(UInt32 id) {
+    if (!itsUndoStep) return;
+    Stmt record(*this,
+                "INSERT OR IGNORE INTO undo_samples(step, id, present, version, name, parent, position, child_type, "
+                "attached, data) SELECT ?1, id, 1, version, name, parent, position, child_type, attached, data "
+                "FROM samples WHERE id = ?2");
+    record.Bind(1, itsUndoStep).Bind(2, id).Run();
+    if (sqlite3_changes(itsDB) != 1) return;
+    Stmt prefs(*this,
+               "INSERT INTO undo_prefs(step, sample, section, key, value) "
+               "SELECT ?1, sample, section, key, value FROM sample_prefs WHERE sample = ?2");
+    prefs.Bind(1, itsUndoStep).Bind(2, id).Run();
+}
+
+void XSampleDB::Impl::RecordAbsent(UInt32 id) {
+    if (!itsUndoStep) return;
+    Stmt record(*this, "INSERT OR IGNORE INTO undo_samples(step, id, present) VALUES(?1, ?2, 0)");
+    record.Bind(1, itsUndoStep).Bind(2, id).Run();
+}
+
+namespace {
+// The ID of the sample whose stored form is being read, for readers that
+// need to look at its place in the library (0 when none).
+thread_local UInt32 tSampleBeingRead = 0;
+}
+
+std::unique_ptr<XDataSample> XSampleDB::Impl::Parse(UInt32 id) {
+    std::vector<UInt8> bytes;
+    {
+        Stmt read(*this, "SELECT data FROM samples WHERE id = ?1");
+        read.Bind(1, id);
+        if (!read.Step()) throw NoSuchSample(id);
+        bytes = read.Bytes(0);
+    }
+    // Readers may ask the library about other samples (their parent's
+    // calibration, say), so the statement above is finished first.
+    UInt32 outer = std::exchange(tSampleBeingRead, id);
+    struct Restore {
+        UInt32 value;
+        ~Restore() { tSampleBeingRead = value; }
+    } restore{outer};
+
+    XMemoryStream stream(std::move(bytes));
+    std::unique_ptr<XStorable> object;
+    try {
+        object = stream.ReadObject(0);
+    } catch (const XException&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw XException(kErrStreamCorrupt, XString(fmt::format("sample {}: {}", id, e.what())));
+    }
+    auto* sample = dynamic_cast<XDataSample*>(object.get());
+    if (!sample) throw XException(kErrWrongClass, XString(fmt::format("sample {} holds no sample", id)));
+    if (stream.GetRemaining() != 0)
+        throw XException(kErrStreamCorrupt, XString(fmt::format("sample {} has {} bytes past its end", id,
+                                                                stream.GetRemaining())));
+    object.release();
+    std::unique_ptr<XDataSample> result(sample);
+    result->SetID(id);
+    result->ClearChangeFlags();
+    ++itsParseCount;
+    return result;
+}
+
+// Scoped transaction for one library operation: a savepoint when an undo
+// step (or another operation) is already open, else a transaction of its own.
+class XSampleDB::Transaction {
+public:
+    explicit Transaction(Impl& impl) : itsImpl(impl) { itsImpl.Begin(); }
+    ~Transaction() {
+        if (!itsDone) itsImpl.Rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit() {
+        itsDone = true;
+        itsImpl.Commit();
+    }
+
+private:
+    Impl& itsImpl;
+    bool itsDone = false;
+};
+
+// ---------------------------------------------------------------------------
+// Opening and closing.
+
+XSampleDB& XSampleDB::GetDB() {
+    if (!Default()) throw XException(kErrNoLibraryOpen);
+    return *Default();
+}
+
+bool XSampleDB::HasDefault() { return Default() != nullptr; }
+
+XSampleDB& XSampleDB::OpenDefault(const std::filesystem::path& path, XOpenMode mode) {
+    auto opened = std::make_unique<XSampleDB>(path, mode);
+    CloseDefault();
+    Default() = std::move(opened);
+    return *Default();
+}
+
+void XSampleDB::CloseDefault() { Default().reset(); }
+
+XSampleDB::XSampleDB(const std::filesystem::path& path, XOpenMode mode) : itsImpl(std::make_unique<Impl>()) {
+    Impl& impl = *itsImpl;
+    impl.itsOwner = this;
+    impl.itsPath = path;
+    std::error_code ec;
+    bool existed = std::filesystem::exists(path, ec);
+    if (mode == XOpenMode::kOpenExisting && !existed)
+        throw XException(kErrFile, XString("no sample library at " + path.string()));
+    if (existed && std::filesystem::is_directory(path, ec))
+        throw XException(kErrNotALibrary, XString(path.string() + " is a folder"));
+
+    int rc = sqlite3_open_v2(path.c_str(), &impl.itsDB, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        XString detail(path.string() + ": " + (impl.itsDB ? sqlite3_errmsg(impl.itsDB) : "cannot open"));
+        impl.Close();
+        throw XException(kErrFile, detail);
+    }
+    sqlite3_extended_result_codes(impl.itsDB, 1);
+    sqlite3_busy_timeout(impl.itsDB, 5000);
+
+    // Look before changing anything: a file that is not ours stays untouched.
+    SInt64 tables = 0;
+    {
+        Stmt count(impl, "SELECT count(*) FROM sqlite_master");
+        if (count.Step()) tables = count.Int(0);
+    }
+    if (tables == 0) {
+        impl.Exec("PRAGMA journal_mode=WAL");
+        impl.Exec("BEGIN IMMEDIATE");
+        try {
+            impl.Exec(kSchema);
+            impl.Exec(fmt::format("INSERT INTO library_info VALUES('format', '{}'), ('schema', '{}')", kFormatName,
+                                  kSchemaVersion));
+            impl.Exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(impl.itsDB, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } else {
+        XString format;
+        SInt64 schema = 0;
+        try {
+            Stmt info(impl, "SELECT (SELECT value FROM library_info WHERE key = 'format'), "
+                            "(SELECT value FROM library_info WHERE key = 'schema')");
+            if (info.Step()) {
+                format = info.Text(0);
+                schema = info.Int(1);
+            }
+        } catch (const XException&) {
+            throw XException(kErrNotALibrary, XString(path.string()));
+        }
+        if (format != kFormatName) throw XException(kErrNotALibrary, XString(path.string()));
+        if (schema > kSchemaVersion) throw XException(kErrLibraryTooNew, XString(path.string()));
+    }
+    {
+        Stmt journal(impl, "PRAGMA journal_mode=WAL");
+        if (!journal.Step() || journal.Text(0) != "wal")
+            throw XException(kErrDatabase, XString(path.string() + ": the write-ahead journal cannot be used"));
+    }
+    impl.Exec("PRAGMA synchronous=FULL");
+    impl.Exec("PRAGMA foreign_keys=ON");
+}
+
+XSampleDB::~XSampleDB() {
+    while (itsImpl->itsDepth > 0) itsImpl->Rollback();
+}
+
+const std::filesystem::path& XSampleDB::GetPath() const { return itsImpl->itsPath; }
+
+// ---------------------------------------------------------------------------
+// Queries.
+
+bool XSampleDB::Exists(UInt32 id) const {
+    Stmt s(*itsImpl, "SELECT 1 FROM samples WHERE id = ?1");
+    return s.Bind(1, id).Step();
+}
+
+bool XSampleDB::IsAttached(UInt32 id) const {
+    Stmt s(*itsImpl, "SELECT attached FROM samples WHERE id = ?1");
+    if (!s.Bind(1, id).Step()) throw NoSuchSample(id);
+    return s.Int(0) != 0;
+}
+
+UInt32 XSampleDB::GetChildType(UInt32 id) const {
+    Stmt s(*itsImpl, "SELECT child_type FROM samples WHERE id = ?1");
+    if (!s.Bind(1, id).Step()) throw NoSuchSample(id);
+    return static_cast<UInt32>(s.Int(0));
+}
+
+UInt32 XSampleDB::GetNormalParent(UInt32 id) const {
+    Stmt s(*itsImpl, "SELECT parent, attached FROM samples WHERE id = ?1");
+    if (!s.Bind(1, id).Step()) throw NoSuchSample(id);
+    return s.Int(1) ? static_cast<UInt32>(s.Int(0)) : 0;
+}
+
+XVersion XSampleDB::GetSampleVersion(UInt32 id) const {
+    Stmt s(*itsImpl, "SELECT version FROM samples WHERE id = ?1");
+    if (!s.Bind(1, id).Step()) throw NoSuchSample(id);
+    return XVersion::FromWord(static_cast<UInt32>(s.Int(0)));
+}
+
+XString XSampleDB::GetSampleName(UInt32 id) const {
+    Stmt s(*itsImpl, "SELECT name FROM samples WHERE id = ?1");
+    if (!s.Bind(1, id).Step()) throw NoSuchSample(id);
+    return s.Text(0);
+}
+
+std::vector<UInt32> XSampleDB::GetAllSamples() const {
+    Stmt s(*itsImpl, "SELECT id FROM samples ORDER BY id");
+    std::vector<UInt32> ids;
+    while (s.Step()) ids.push_back(static_cast<UInt32>(s.Int(0)));
+    return ids;
+}
+
+std::vector<UInt32> XSampleDB::GetChildren(UInt32 parent, UInt32 childType) const {
+    Stmt s(*itsImpl, "SELECT id FROM samples WHERE parent = ?1 AND attached = 1 AND (?2 = 0 OR child_type = ?2) "
+                     "ORDER BY position, id");
+    s.Bind(1, parent).Bind(2, childType);
+    std::vector<UInt32> ids;
+    while (s.Step()) ids.push_back(static_cast<UInt32>(s.Int(0)));
+    return ids;
+}
+
+UInt32 XSampleDB::GetSampleChild(UInt32 parent, const XString& name, UInt32 childType) const {
+    Stmt s(*itsImpl, "SELECT id FROM samples WHERE parent = ?1 AND attached = 1 AND (?2 = 0 OR child_type = ?2) "
+                     "AND name = ?3 ORDER BY position, id LIMIT 1");
+    s.Bind(1, parent).Bind(2, childType).Bind(3, name);
+    return s.Step() ? static_cast<UInt32>(s.Int(0)) : 0;
+}
+
+XString XSampleDB::CheckIntegrity() const {
+    Stmt s(*itsImpl, "PRAGMA integrity_check");
+    XString result;
+    while (s.Step()) {
+        if (!result.empty()) result += "\n";
+        result += s.Text(0);
+    }
+    return result;
+}
+
+UInt64 XSampleDB::GetParseCount() const { return itsImpl->itsParseCount; }
+
+// ---------------------------------------------------------------------------
+// Reading samples.
+
+std::shared_ptr<const XDataSample> XSampleDB::GetSample(UInt32 id) const {
+    Impl& impl = *itsImpl;
+    auto it = impl.itsCache.find(id);
+    if (it != impl.itsCache.end()) {
+        impl.itsRecency.splice(impl.itsRecency.begin(), impl.itsRecency, it->second.place);
+        return it->second.sample;
+    }
+    std::shared_ptr<const XDataSample> sample = impl.Parse(id);
+    impl.Remember(id, sample);
+    return sample;
+}
+
+std::unique_ptr<XDataSample> XSampleDB::LoadWorkingCopy(UInt32 id) const { return itsImpl->Parse(id); }
+
+// ---------------------------------------------------------------------------
+// Changing the library.
+
+namespace {
+std::vector<UInt8> StreamForm(const XDataSample& sample) {
+    XMemoryStream stream;
+    stream.WriteObject(sample, 0);
+    return stream.TakeBuffer();
+}
+}  // namespace
+
+void XSampleDB::CommitSample(UInt32 id, std::unique_ptr<XDataSample> sample) {
+    if (!sample) throw XException(kErrBadArgument, "no sample to store");
+    Impl& impl = *itsImpl;
+    std::vector<UInt8> bytes = StreamForm(*sample);
+    Transaction transaction(impl);
+    if (!Exists(id)) throw NoSuchSample(id);
+    impl.RecordEarlierState(id);
+    {
+        Stmt update(impl, "UPDATE samples SET version = ?2, name = ?3, data = ?4 WHERE id = ?1");
+        update.Bind(1, id).Bind(2, sample->GetVersion().GetWord()).Bind(3, sample->GetName());
+        update.BindBytes(4, bytes.data(), bytes.size()).Run();
+    }
+    sample->SetID(id);
+    sample->ClearChangeFlags();
+    impl.itsTouched.insert(id);
+    impl.Remember(id, std::shared_ptr<const XDataSample>(std::move(sample)));
+    impl.Announce<XMessageSampleChanged>(id);
+    transaction.Commit();
+}
+
+UInt32 XSampleDB::AddSample(std::unique_ptr<XDataSample> sample, UInt32 parent, SInt32 position, UInt32 childType) {
+    if (!sample) throw XException(kErrBadArgument, "no sample to add");
+    Impl& impl = *itsImpl;
+    if (parent != kRoot && !Exists(parent)) throw NoSuchSample(parent);
+    std::vector<UInt8> bytes = StreamForm(*sample);
+    Transaction transaction(impl);
+
+    // Siblings keep their order by position value; inserting before one
+    // moves it and every later sibling one place on.
+    std::vector<std::pair<UInt32, SInt64>> siblings;
+    {
+        Stmt list(impl, "SELECT id, position FROM samples WHERE parent = ?1 AND attached = 1 ORDER BY position, id");
+        list.Bind(1, parent);
+        while (list.Step()) siblings.emplace_back(static_cast<UInt32>(list.Int(0)), list.Int(1));
+    }
+    SInt64 place = siblings.empty() ? 0 : siblings.back().second + 1;
+    if (position >= 0 && static_cast<size_t>(position) < siblings.size()) {
+        place = siblings[static_cast<size_t>(position)].second;
+        for (size_t i = static_cast<size_t>(position); i < siblings.size(); ++i)
+            impl.RecordEarlierState(siblings[i].first);
+        Stmt shift(impl, "UPDATE samples SET position = position + 1 WHERE parent = ?1 AND attached = 1 AND "
+                         "position >= ?2");
+        shift.Bind(1, parent).Bind(2, place).Run();
+    }
+    UInt32 id;
+    {
+        Stmt insert(impl, "INSERT INTO samples(version, name, parent, position, child_type, attached, data) "
+                          "VALUES(?1, ?2, ?3, ?4, ?5, 1, ?6)");
+        insert.Bind(1, sample->GetVersion().GetWord()).Bind(2, sample->GetName()).Bind(3, parent);
+        insert.Bind(4, place).Bind(5, childType).BindBytes(6, bytes.data(), bytes.size()).Run();
+        id = static_cast<UInt32>(sqlite3_last_insert_rowid(impl.itsDB));
+    }
+    impl.RecordAbsent(id);
+    sample->SetID(id);
+    sample->ClearChangeFlags();
+    impl.itsTouched.insert(id);
+    impl.Remember(id, std::shared_ptr<const XDataSample>(std::move(sample)));
+    impl.Announce<XMessageSampleAttached>(id, parent);
+    transaction.Commit();
+    return id;
+}
+
+void XSampleDB::DetachSample(UInt32 id) {
+    Impl& impl = *itsImpl;
+    if (!IsAttached(id)) return;
+    UInt32 parent = GetNormalParent(id);
+    Transaction transaction(impl);
+    impl.RecordEarlierState(id);
+    Stmt detach(impl, "UPDATE samples SET attached = 0, parent = 0, position = 0 WHERE id = ?1");
+    detach.Bind(1, id).Run();
+    impl.Announce<XMessageSampleDetached>(id, parent);
+    transaction.Commit();
+}
+
+void XSampleDB::DeleteSample(UInt32 id) {
+    Impl& impl = *itsImpl;
+    bool attached = IsAttached(id);
+    UInt32 parent = GetNormalParent(id);
+    Transaction transaction(impl);
+    // UNION (not UNION ALL) ends the walk even if a damaged file links a cycle.
+    std::vector<UInt32> subtree;
+    {
+        Stmt walk(impl, "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION SELECT s.id FROM samples s JOIN sub ON "
+                        "s.parent = sub.id AND s.id <> sub.id) SELECT id FROM sub");
+        walk.Bind(1, id);
+        while (walk.Step()) subtree.push_back(static_cast<UInt32>(walk.Int(0)));
+    }
+    for (UInt32 member : subtree) {
+        impl.RecordEarlierState(member);
+        Stmt remove(impl, "DELETE FROM samples WHERE id = ?1");
+        remove.Bind(1, member).Run();
+        impl.itsTouched.insert(member);
+        impl.Forget(member);
+    }
+    if (attached) impl.Announce<XMessageSampleDetached>(id, parent);
+    transaction.Commit();
+}
+
+// ---------------------------------------------------------------------------
+// Sample preferences.
+
+std::optional<XString> XSampleDB::ReadSamplePref(UInt32 id, const XString& section, const XString& key) const {
+    Stmt s(*itsImpl, "SELECT value FROM sample_prefs WHERE sample = ?1 AND section = ?2 AND key = ?3");
+    s.Bind(1, id).Bind(2, section).Bind(3, key);
+    if (!s.Step()) return std::nullopt;
+    return s.Text(0);
+}
+
+void XSampleDB::WriteSamplePref(UInt32 id, const XString& section, const XString& key,
+                                const std::optional<XString>& value) {
+    Impl& impl = *itsImpl;
+    if (!Exists(id)) throw NoSuchSample(id);
+    Transaction transaction(impl);
+    impl.RecordEarlierState(id);
+    if (value) {
+        Stmt write(impl, "INSERT OR REPLACE INTO sample_prefs(sample, section, key, value) VALUES(?1, ?2, ?3, ?4)");
+        write.Bind(1, id).Bind(2, section).Bind(3, key).Bind(4, *value).Run();
+    } else {
+        Stmt remove(impl, "DELETE FROM sample_prefs WHERE sample = ?1 AND section = ?2 AND key = ?3");
+        remove.Bind(1, id).Bind(2, section).Bind(3, key).Run();
+    }
+    transaction.Commit();
+}
+
+// ---------------------------------------------------------------------------
+// Undo steps.
+
+bool XSampleDB::IsInUndoStep() const { return itsImpl->itsUndoDepth > 0; }
+
+void XSampleDB::BeginUndoStep(const XString& name) {
+    Impl& impl = *itsImpl;
+    impl.Begin();
+    if (impl.itsUndoDepth++ > 0) return;
+    try {
+        Stmt step(impl, "INSERT INTO undo_steps(name) VALUES(?1)");
+        step.Bind(1, name).Run();
+        impl.itsUndoStep = sqlite3_last_insert_rowid(impl.itsDB);
+    } catch (...) {
+        impl.itsUndoDepth = 0;
+        impl.Rollback();
+        throw;
+    }
+}
+
+void XSampleDB::CommitUndoStep() {
+    Impl& impl = *itsImpl;
+    if (--impl.itsUndoDepth > 0) {
+        impl.Commit();
+        return;
+    }
+    SInt64 step = std::exchange(impl.itsUndoStep, 0);
+    try {
+        Stmt empty(impl, "DELETE FROM undo_steps WHERE step = ?1 AND NOT EXISTS "
+                         "(SELECT 1 FROM undo_samples WHERE step = ?1)");
+        empty.Bind(1, step).Run();
+        Stmt prune(impl, "DELETE FROM undo_steps WHERE step NOT IN "
+                         "(SELECT step FROM undo_steps ORDER BY step DESC LIMIT ?1)");
+        prune.Bind(1, kUndoStepsKept).Run();
+    } catch (...) {
+        impl.Rollback();
+        throw;
+    }
+    impl.Commit();
+}
+
+void XSampleDB::RollbackUndoStep() {
+    Impl& impl = *itsImpl;
+    if (--impl.itsUndoDepth == 0) impl.itsUndoStep = 0;
+    impl.Rollback();
+}
+
+bool XSampleDB::CanUndo() const {
+    Stmt s(*itsImpl, "SELECT 1 FROM undo_steps LIMIT 1");
+    return s.Step();
+}
+
+XString XSampleDB::GetUndoName() const {
+    Stmt s(*itsImpl, "SELECT name FROM undo_steps ORDER BY step DESC LIMIT 1");
+    return s.Step() ? s.Text(0) : XString();
+}
+
+XString XSampleDB::Undo() {
+    Impl& impl = *itsImpl;
+    if (impl.itsDepth > 0) throw XException(kErrBadArgument, "undo while a change is still open");
+    Transaction transaction(impl);
+    SInt64 step;
+    XString name;
+    {
+        Stmt last(impl, "SELECT step, name FROM undo_steps ORDER BY step DESC LIMIT 1");
+        if (!last.Step()) throw XException(kErrNothingToUndo);
+        step = last.Int(0);
+        name = last.Text(1);
+    }
+    std::vector<std::pair<UInt32, bool>> records;
+    {
+        Stmt list(impl, "SELECT id, present FROM undo_samples WHERE step = ?1 ORDER BY id");
+        list.Bind(1, step);
+        while (list.Step()) records.emplace_back(static_cast<UInt32>(list.Int(0)), list.Int(1) != 0);
+    }
+    struct Place {
+        bool exists = false, attached = false;
+        UInt32 parent = 0;
+    };
+    auto placeOf = [&](UInt32 id) {
+        Place place;
+        Stmt s(impl, "SELECT parent, attached FROM samples WHERE id = ?1");
+        if (s.Bind(1, id).Step()) place = {true, s.Int(1) != 0, static_cast<UInt32>(s.Int(0))};
+        return place;
+    };
+    for (auto [id, present] : records) {
+        Place before = placeOf(id);
+        if (!present) {
+            Stmt remove(impl, "DELETE FROM samples WHERE id = ?1");
+            remove.Bind(1, id).Run();
+        } else {
+            if (before.exists) {
+                Stmt restore(impl, "UPDATE samples SET (version, name, parent, position, child_type, attached, data) = "
+                                   "(SELECT version, name, parent, position, child_type, attached, data FROM "
+                                   "undo_samples WHERE step = ?1 AND id = ?2) WHERE id = ?2");
+                restore.Bind(1, step).Bind(2, id).Run();
+            } else {
+                Stmt restore(impl, "INSERT INTO samples(id, version, name, parent, position, child_type, attached, "
+                                   "data) SELECT id, version, name, parent, position, child_type, attached, data "
+                                   "FROM undo_samples WHERE step = ?1 AND id = ?2");
+                restore.Bind(1, step).Bind(2, id).Run();
+            }
+            Stmt clear(impl, "DELETE FROM sample_prefs WHERE sample = ?1");
+            clear.Bind(1, id).Run();
+            Stmt prefs(impl, "INSERT INTO sample_prefs(sample, section, key, value) SELECT sample, section, key, "
+                             "value FROM undo_prefs WHERE step = ?1 AND sample = ?2");
+            prefs.Bind(1, step).Bind(2, id).Run();
+        }
+        Place after = placeOf(id);
+        impl.itsTouched.insert(id);
+        impl.Forget(id);
+        bool moved = before.parent != after.parent;
+        if (before.attached && (!after.attached || moved))
+            impl.Announce<XMessageSampleDetached>(id, before.parent);
+        if (after.attached && (!before.attached || moved)) impl.Announce<XMessageSampleAttached>(id, after.parent);
+        if (before.exists && after.exists) impl.Announce<XMessageSampleChanged>(id);
+    }
+    {
+        Stmt drop(impl, "DELETE FROM undo_steps WHERE step = ?1");
+        drop.Bind(1, step).Run();
+    }
+    transaction.Commit();
+    return name;
+}
+
+UInt32 XSampleDB::GetSampleBeingRead() { return tSampleBeingRead; }
