@@ -218,3 +218,24 @@ X3DRegion XRegionVoxelTests::MakeRegion(const XRegionBuffer& buffer) {
     XLock lock(buffer, kLockRead);
     return X3DRegion(buffer);
 }
+
+X3DRegion XRegionVoxelTests::MakeUnionRegion(const XRegionBufferList& buffers) {
+    // One mask over all the boxes, painted once per buffer: the same region as
+    // uniting them pairwise, without a new mask per step.
+    X3DRect box;
+    for (const auto& buffer : buffers) box = box.Union(buffer->GetBounds());
+    if (box.IsEmpty()) return X3DRegion();
+    XMaskVolume mask(box, 0);
+    for (const auto& buffer : buffers) {
+        XLock lock(*buffer, kLockRead);
+        const X3DRect& part = buffer->GetBounds();
+        const SInt32 width = part.GetWidth();
+        ForEachRowUntil(part, [&](SInt32 y, SInt32 z) {
+            UInt8* out = mask.GetData() + mask.OffsetOf(part.itsLeft, y, z);
+            const UInt8* in = buffer->GetData() + buffer->OffsetOf(part.itsLeft, y, z);
+            for (SInt32 x = 0; x < width; ++x) out[x] |= in[x];
+            return false;
+        });
+    }
+    return X3DRegion(mask);
+}

@@ -40,4 +40,6 @@ public:
 
     // The region a buffer describes: its non-zero bytes.
     static X3DRegion MakeRegion(const XRegionBuffer& buffer);
+    // The union of the regions the buffers describe.
+    static X3DRegion MakeUnionRegion(const XRegionBufferList& buffers);
 };

@@ -178,3 +178,21 @@ TEST(RegionVoxelTests, SubtractingClearsOnlyCommonVoxels) {
         EXPECT_FALSE(XRegionVoxelTests::SubtractRegionFromMask(c.region, working)) << c.name;
     }
 }
+
+TEST(RegionVoxelTests, UnionOfCollectedBuffersEqualsTheRegionsUnited) {
+    const X3DRegion container = Box(0, 0, 0, 10, 10, 3);
+    const std::vector<X3DRegion> members = {
+        Drawn({"##", ".#"}, {1, 1, 0}),
+        Drawn({"#.", "##"}, {2, 1, 0}),  // overlaps the first
+        DrawnPlanes(XDrawnPlanes{{"#"}, {"#"}}, {8, 8, 1}),
+    };
+    XRegionBufferList groups;
+    X3DRegion united;
+    for (const X3DRegion& member : members) {
+        ASSERT_TRUE(XRegionVoxelTests::RegionContainsCollecting(container, member, groups));
+        united = united.Union(member);
+    }
+    EXPECT_EQ(XRegionVoxelTests::MakeUnionRegion(groups), united);
+    EXPECT_EQ(XRegionVoxelTests::MakeUnionRegion(groups).GetVolume(), 6u);
+    EXPECT_TRUE(XRegionVoxelTests::MakeUnionRegion({}).IsEmpty());
+}
