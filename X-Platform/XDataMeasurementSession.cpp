@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CorvaneInternalError.h"
+#include "XDataFolder.h"
 #include "XException.h"
 #include "XGetCalibrationTool.h"
 #include "XProgress.h"
@@ -225,6 +226,19 @@ void XDataMeasurementSession::ReadStream2(XStream& stream, UInt32 options) {
     RepairVelocities();
 }
 
+// The sample a session measures: its parent, above the folders it is kept in
+// (the calibration belongs to the image, not to its "Measurement Sessions"
+// folder). 0 when the session is not in the default library.
+UInt32 XDataMeasurementSession::GetImageOf(UInt32 sessionID) {
+    XSampleDB& db = XSampleDB::GetDB();
+    if (sessionID == 0 || !db.Exists(sessionID)) return 0;
+    UInt32 parent = db.GetNormalParent(sessionID);
+    // A bounded walk: a damaged library cannot make it loop.
+    for (int depth = 0; depth < 64 && parent != 0 && db.GetSampleVersion(parent).IsA(XDataFolder::kVersion); ++depth)
+        parent = db.GetNormalParent(parent);
+    return parent;
+}
+
 // Sessions stored before version 2 kept calibrated surface areas computed
 // with a faulty formula; where the stored voxel area shows the region is the
 // one measured, the calibrated area is computed again.
@@ -237,8 +251,7 @@ void XDataMeasurementSession::RepairSurfaceAreas() {
     if (XSampleDB::HasDefault()) {
         // While the library builds this session from its stored form it has no ID yet.
         const UInt32 id = GetID() ? GetID() : XSampleDB::GetSampleBeingRead();
-        const UInt32 parent = id ? XSampleDB::GetDB().GetNormalParent(id) : 0;
-        XGetCalibrationTool::GetCalibrationValues(parent, x, y, z);
+        XGetCalibrationTool::GetCalibrationValues(GetImageOf(id), x, y, z);
     }
 
     XProgress progress(UInt32(itsRows.size()), kProgressKind, kProgressDelayMs, false);

@@ -82,6 +82,9 @@ public:
     // in its "Measurement Sessions" folder, in the library's order (none when
     // it has no such folder). Uses the default library.
     static std::vector<UInt32> GetSessionIDs(UInt32 imageSampleID);
+    // The sample a session in the default library measures: its parent
+    // above any folders (0 when there is none).
+    static UInt32 GetImageOf(UInt32 sessionID);
 
 private:
     using Rows = std::vector<std::unique_ptr<XMeasurementObject>>;
