@@ -89,7 +89,12 @@ const XMeasurementObject* XDataMeasurementSession::GetRow(size_t row) const { re
 
 size_t XDataMeasurementSession::AddRow(const XMeasurementObject& object) {
     itsRows.emplace_back();
-    SetRow(itsRows.size() - 1, object);
+    try {
+        SetRow(itsRows.size() - 1, object);
+    } catch (...) {
+        itsRows.pop_back();  // no empty slot is left behind
+        throw;
+    }
     return itsRows.size() - 1;
 }
 
@@ -109,8 +114,9 @@ void XDataMeasurementSession::DeleteRows(std::vector<size_t> rows) {
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     XProgress progress(UInt32(rows.size()), kProgressKind, kProgressDelayMs, false);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        XAssertAt(*it < itsRows.size(), "XDataMeasurementSession", __LINE__);
-        if (*it < itsRows.size()) itsRows.erase(itsRows.begin() + static_cast<ptrdiff_t>(*it));
+        const size_t row = *it;
+        XAssertAt(row < itsRows.size(), "XDataMeasurementSession", __LINE__);
+        if (row < itsRows.size()) itsRows.erase(itsRows.begin() + static_cast<ptrdiff_t>(row));
         progress.Increment();
     }
     SampleChanged(1);

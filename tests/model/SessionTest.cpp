@@ -148,7 +148,8 @@ TEST_F(Session, DeleteRowsFromTheHighestIndexDown) {
     EXPECT_EQ(gDestroyed, (std::vector<SInt32>{15}));
     EXPECT_EQ(RowIDs(s), (std::vector<SInt32>{10, 12}));
     ASSERT_EQ(errors.Get().size(), 1u);
-    EXPECT_EQ(errors.Get()[0].expression, "*it < itsRows.size()");
+    EXPECT_EQ(errors.Get()[0].expression, "row < itsRows.size()");
+    EXPECT_EQ(errors.Get()[0].file, "XDataMeasurementSession");
 }
 
 TEST_F(Session, FetchAllRowDataReachesEveryRow) {
