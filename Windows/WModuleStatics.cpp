@@ -4,6 +4,7 @@
 // across files it gives no order at all. Each records itself in the load log.
 #include "WModuleStatics.h"
 
+#include "XMeasurementDisplayStrategyManager.h"
 #include "XMeasurementStrategyManager.h"
 #include "XModuleLoadLog.h"
 
@@ -20,4 +21,10 @@ XMeasurementStrategyManager& XMeasurementStrategyManager::GetManager() { return 
 const XString gMeasurementsTableSection("Measurements Table");
 static const XModuleLoadLog::Mark gMeasurementsTableSectionMark("Measurements Table section");
 
-// 4. The global XMeasurementDisplayStrategyManager with its display strategies goes here.
+// 4. The global XMeasurementDisplayStrategyManager with its display strategies.
+static XMeasurementDisplayStrategyManager gMeasurementDisplayStrategyManager;
+static const XModuleLoadLog::Mark gMeasurementDisplayStrategyManagerMark("Measurement display strategy manager");
+
+XMeasurementDisplayStrategyManager& XMeasurementDisplayStrategyManager::GetManager() {
+    return gMeasurementDisplayStrategyManager;
+}

@@ -2,10 +2,15 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "CorvaneInternalError.h"
+#include "X3DConnectedComponentsTool.h"
+#include "XPathFinder.h"
 #include "XProgress.h"
+#include "XRegionMeasurementObject.h"
 
 namespace {
 // Canonical neighbourhood positions k = 9·(c + 1) + 3·(b + 1) + (a + 1) for the offset (a, b, c).
@@ -198,4 +203,43 @@ void ExtendEndPoints(XMaskVolume& skeleton, const XMaskVolume& region) {
             walk(at, +1);
         }
     }
+}
+
+void XRegionLengthMemntStgy::Measure(XMeasurementObject& object, const XMeasurementContext& context) {
+    XRegionMeasurementObject& regionObject = dynamic_cast<XRegionMeasurementObject&>(object);
+    const X3DRegion& region = regionObject.GetRegion();
+    double X, Y, Z;
+    context.GetCalibration(X, Y, Z);
+    XProgress progress(1, 3, 2000, false);
+    progress.SetProgressIndeterminate();
+
+    X3DConnectedComponentsTool components;
+    components.ApplyTool(region);
+    if (components.GetComponentCount() != 1) return;
+
+    X3DRect grownBounds = region.GetBounds();
+    grownBounds.Grow(1, 1, 1);
+    XMaskVolume grown(grownBounds, 0);
+    if (const XMaskVolume* mask = region.GetMaskVolume()) {
+        XLock lock(*mask, kLockRead);
+        grown.CopyIn(*mask);
+    } else {
+        grown.CopyIn(region.MakeMask());
+    }
+    XMaskVolume skeleton = grown;
+    double length, calibratedLength;
+    {
+        XLock lock(skeleton, kLockReadWrite);
+        ThinToSkeleton(skeleton);
+        ExtendEndPoints(skeleton, grown);
+        std::tie(length, calibratedLength) = XPathFinder().FindLength(skeleton, X, Y, Z);
+    }
+    regionObject.SetValue(length, "Skeletal Length");
+    regionObject.SetValue(calibratedLength, "Skeletal Length (Cal.)");
+
+    constexpr double kPi = 3.141592653589793;
+    const double voxels = double(region.GetVolume());
+    const double volume = region.GetBounds().GetDepth() == 1 ? voxels * X * Y : voxels * X * Y * Z;
+    regionObject.SetValue(2 * std::sqrt(voxels / length / kPi), "Skeletal Diameter");
+    regionObject.SetValue(2 * std::sqrt(volume / calibratedLength / kPi), "Skeletal Diameter (Cal.)");
 }

@@ -3,6 +3,22 @@
 // one-voxel-wide skeleton, its ends are lengthened back to the region's edge,
 // and the skeleton is walked with XPathFinder.
 #include "XMaskVolume.h"
+#include "XMeasurementStrategy.h"
+
+// Writes "Skeletal Length", "Skeletal Length (Cal.)", "Skeletal Diameter" and
+// "Skeletal Diameter (Cal.)" of a region of one connected piece; a region of
+// several pieces gets none of them.
+class XRegionLengthMemntStgy : public XMeasurementStrategy {
+public:
+    static constexpr UInt32 kID = 3;
+
+    XRegionLengthMemntStgy() : XMeasurementStrategy(kSourceData3D | kSourceData2D | kSourceDataVolume) {}
+
+    XString GetName() const override { return "Skeletal Length"; }
+    UInt32 GetID() const override { return kID; }
+    // The object must be a region object (std::bad_cast otherwise).
+    void Measure(XMeasurementObject& object, const XMeasurementContext& context) override;
+};
 
 // Thins a byte mask in place to its skeleton by directional template thinning
 // (twelve orientations per pass, until a pass deletes nothing). The mask must

@@ -7,6 +7,7 @@
 #include "XLockable.h"
 #include "XMaskVolume.h"
 #include "XProgress.h"
+#include "XRegionMeasurementObject.h"
 
 namespace XSurfaceAreaTables {
 const UInt8 kEdgeCorners[12][2] = {{0, 1}, {1, 3}, {2, 3}, {0, 2}, {4, 5}, {5, 7},
@@ -189,4 +190,13 @@ std::pair<double, double> CalculateSurfaceArea(const X3DRegion& region, double X
         progress.Increment();
     }
     return {area, calibrated};
+}
+
+void XSurfaceAreaMemntStgy::Measure(XMeasurementObject& object, const XMeasurementContext& context) {
+    XRegionMeasurementObject& region = dynamic_cast<XRegionMeasurementObject&>(object);
+    double X, Y, Z;
+    context.GetCalibration(X, Y, Z);
+    const auto [area, calibrated] = CalculateSurfaceArea(region.GetRegion(), X, Y, Z);
+    region.SetValue(area, "Surface Area");
+    region.SetValue(calibrated, "Surface Area (Cal.)");
 }

@@ -4,11 +4,25 @@
 #include <utility>
 
 #include "X3DRegion.h"
+#include "XMeasurementStrategy.h"
 
 // Returns (area in voxel units, calibrated area in µm²) of the region with the
 // calibration (X, Y, Z) in µm per voxel. A region without a mask (a plain box)
 // gets the exact box surface.
 std::pair<double, double> CalculateSurfaceArea(const X3DRegion& region, double X, double Y, double Z);
+
+// Writes "Surface Area" and "Surface Area (Cal.)" of a region object.
+class XSurfaceAreaMemntStgy : public XMeasurementStrategy {
+public:
+    static constexpr UInt32 kID = 7;
+
+    XSurfaceAreaMemntStgy() : XMeasurementStrategy(kSourceData3D | kSourceDataVolume) {}
+
+    XString GetName() const override { return "Surface Area"; }
+    UInt32 GetID() const override { return kID; }
+    // The object must be a region object (std::bad_cast otherwise).
+    void Measure(XMeasurementObject& object, const XMeasurementContext& context) override;
+};
 
 // The fixed lookup tables of the triangulation, exposed so that tests can check
 // them and compare the fast scan with a plain per-triangle evaluation.

@@ -1,0 +1,3 @@
+#include "XDataRegistry.h"
+
+void* XDataRegistry::sValues[XDataRegistry::kSlotCount] = {};
