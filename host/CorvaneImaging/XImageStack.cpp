@@ -1,0 +1,72 @@
+#include "XImageStack.h"
+
+#include <chrono>
+#include <fmt/format.h>
+#include <map>
+#include <new>
+
+#include "XException.h"
+#include "XTiffReader.h"
+
+XImageStack::XImageStack(XImageInfo info) : itsInfo(std::move(info)) {
+    itsBuffers.resize(size_t(itsInfo.itsTimepointCount) * itsInfo.itsChannelCount);
+}
+
+XImageStack::XImageStack(const std::filesystem::path& path) : XImageStack(XTiffReader::ReadInfo(path)) {}
+
+std::shared_ptr<XImageStack> XImageStack::OpenShared(const std::filesystem::path& path) {
+    struct Key {
+        std::filesystem::path path;
+        UInt64 size;
+        std::filesystem::file_time_type modified;
+        auto operator<=>(const Key&) const = default;
+    };
+    static std::mutex ourMutex;
+    static std::map<Key, std::weak_ptr<XImageStack>> ourStacks;
+
+    std::error_code ec;
+    Key key;
+    key.path = std::filesystem::weakly_canonical(path, ec);
+    if (!ec) key.size = std::filesystem::file_size(key.path, ec);
+    if (!ec) key.modified = std::filesystem::last_write_time(key.path, ec);
+    if (ec) return std::make_shared<XImageStack>(path);  // reading reports what is wrong
+
+    std::lock_guard lock(ourMutex);
+    std::erase_if(ourStacks, [](const auto& entry) { return entry.second.expired(); });
+    if (auto stack = ourStacks[key].lock()) return stack;
+    auto stack = std::make_shared<XImageStack>(key.path);
+    ourStacks[key] = stack;
+    return stack;
+}
+
+bool XImageStack::IsLoaded(UInt32 t, UInt32 c) const {
+    if (t < 1 || t > itsInfo.itsTimepointCount || c < 1 || c > itsInfo.itsChannelCount) return false;
+    std::lock_guard lock(itsMutex);
+    return itsBuffers[size_t(t - 1) * itsInfo.itsChannelCount + (c - 1)] != nullptr;
+}
+
+std::shared_ptr<const UInt8[]> XImageStack::LoadBuffer(UInt32 t, UInt32 c) const {
+    std::lock_guard lock(itsMutex);
+    auto& slot = itsBuffers[size_t(t - 1) * itsInfo.itsChannelCount + (c - 1)];
+    if (slot) return slot;
+    std::unique_ptr<UInt8[]> buffer;
+    try {
+        buffer = std::make_unique_for_overwrite<UInt8[]>(itsInfo.GetVolumeBytes());
+    } catch (const std::bad_alloc&) {
+        throw XException(kErrImageFile, XString(fmt::format("{}: not enough memory for a volume of {} bytes",
+                                                            itsInfo.itsPath.string(), itsInfo.GetVolumeBytes())));
+    }
+    XTiffReader::ReadVolume(itsInfo, t - 1, c - 1, buffer.get());
+    slot = std::shared_ptr<const UInt8[]>(std::move(buffer));
+    return slot;
+}
+
+std::unique_ptr<XVolume> XImageStack::GetVolume(UInt32 t, UInt32 c) const {
+    if (t < 1 || t > itsInfo.itsTimepointCount || c < 1 || c > itsInfo.itsChannelCount) return nullptr;
+    std::shared_ptr<const UInt8[]> buffer = LoadBuffer(t, c);
+    const UInt8* base = buffer.get();
+    const ptrdiff_t row = ptrdiff_t(itsInfo.GetRowBytes()), plane = ptrdiff_t(itsInfo.GetPlaneBytes());
+    return std::make_unique<XVolume>(itsInfo.GetBounds(), itsInfo.itsVoxelType, itsInfo.itsComponentCount,
+                                     std::shared_ptr<const void>(buffer, base), base, row, plane,
+                                     itsInfo.itsComponentNames);
+}
