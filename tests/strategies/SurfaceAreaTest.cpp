@@ -14,6 +14,12 @@ using namespace XSurfaceAreaTables;
 
 const double kVoxelArea = 1.5 + std::sqrt(3.0) / 2;
 
+// One isolated voxel: three cubes add a right triangle in the xz, xy and yz
+// planes, the cube whose only inside corner is 7 adds the triangle (3, 5, 6).
+double CalibratedVoxelArea(double X, double Y, double Z) {
+    return 0.5 * (X * Z + X * Y + Y * Z + std::sqrt(Y * Z * Y * Z + X * Z * X * Z + X * Y * X * Y));
+}
+
 // Plain per-triangle evaluation straight from the tables, over the grown box,
 // summing in the same order as the scan: the fast scan must match it bit for bit.
 std::pair<double, double> ReferenceArea(const X3DRegion& region, double X, double Y, double Z) {
@@ -63,6 +69,10 @@ TEST(SurfaceArea, KnownShapes) {
         {"box away from the origin", X3DRegion(X3DRect(-7, 3, 10, -3, 6, 12)), 0.5, 0.5, 2.0, 52, 34},
         {"single voxel (a plain box)", X3DRegion(X3DRect(2, 2, 2, 3, 3, 3)), 1, 1, 1, 6, 6},
         {"two isolated voxels", twoVoxels, 1, 1, 1, 2 * kVoxelArea, 2 * kVoxelArea},
+        {"two isolated voxels calibrated", twoVoxels, 0.5, 0.5, 2, 2 * kVoxelArea,
+         2 * CalibratedVoxelArea(0.5, 0.5, 2)},
+        {"two isolated voxels anisotropic", twoVoxels, 0.2, 0.3, 0.7, 2 * kVoxelArea,
+         2 * CalibratedVoxelArea(0.2, 0.3, 0.7)},
         {"empty region", X3DRegion(), 1, 1, 1, 0, 0},
     };
     for (const AreaCase& c : cases) {
