@@ -43,12 +43,18 @@ public:
 }  // namespace
 
 TEST(ModuleLifecycle, StaticsComeIntoBeingInTheirOrderBeforeAnythingElse) {
-    // Other statics may add themselves at their places; these keep their order and come first.
+    // The library's statics in their fixed order; each one present must come in this order,
+    // the extension-library state first of everything recorded.
+    const std::vector<std::string> order = {"extension library state", "Measurement strategy manager",
+                                            "Measurements Table section", "Measurement display strategy manager"};
     std::vector<std::string> log = XModuleLoadLog::Get();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "extension library state");
-    EXPECT_EQ(Without(log, {"extension library state", "Measurements Table section"}),
-              (std::vector<std::string>{"extension library state", "Measurements Table section"}));
+    std::vector<std::string> seen = Without(log, order);
+    std::vector<std::string> expected = order;
+    std::erase_if(expected, [&](const std::string& name) { return std::find(seen.begin(), seen.end(), name) == seen.end(); });
+    EXPECT_EQ(seen, expected);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Measurements Table section"), seen.end());
     EXPECT_EQ(gMeasurementsTableSection, "Measurements Table");
     EXPECT_TRUE(WExtensionLibraryState::Get().IsValid());
     EXPECT_EQ(WExtensionLibraryState::Get().GetInstanceHandle(), ModuleBase());
