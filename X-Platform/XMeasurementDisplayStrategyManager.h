@@ -1,0 +1,38 @@
+#pragma once
+// The registry of display strategies, one per process (a static object of
+// the module). It starts with the module's 46 strategies in table column
+// order; other modules append theirs by delivering an
+// XRegisterMeasurementDisplayStrategyMessage to it.
+#include <memory>
+#include <vector>
+
+#include "XListener.h"
+#include "XMeasurementDisplayStrategy.h"
+
+class XDataMeasurementSession;
+
+class XMeasurementDisplayStrategyManager : public XListener {
+public:
+    // The slot of the host's data registry in which the manager is published.
+    static constexpr size_t kDataRegistrySlot = 3;
+
+    XMeasurementDisplayStrategyManager();
+    ~XMeasurementDisplayStrategyManager() override;
+
+    // The module's registry.
+    static XMeasurementDisplayStrategyManager& GetManager();
+
+    // Appends the strategy of a registration message; other messages are ignored.
+    void HandleMessage(const XMessage& message) override;
+
+    // Every strategy, in list order.
+    std::vector<const XMeasurementDisplayStrategy*> GetStrategies() const;
+    // The strategies whose IsAvailable is true for the session, in list order.
+    std::vector<const XMeasurementDisplayStrategy*> GetAvailableStrategies(
+        const XDataMeasurementSession& session) const;
+    // The first strategy with the measurement name, or null.
+    const XMeasurementDisplayStrategy* FindByMeasurementName(const XString& measurementName) const;
+
+private:
+    std::vector<std::unique_ptr<XMeasurementDisplayStrategy>> itsStrategies;
+};
