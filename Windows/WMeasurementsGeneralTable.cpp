@@ -1,0 +1,83 @@
+#include "WMeasurementsGeneralTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "XMessageSampleChanged.h"
+#include "XPolyLineMeasurementObject.h"
+#include "XRegionMeasurementObject.h"
+#include "XSessionColumnModel.h"
+#include "XTrackMeasurementObject.h"
+
+static constexpr XVersion kExternalObjectClass{15302, 0};
+
+// A plain decimal number ("12", "-3.5", "1e3"); not blank, not inf or nan.
+static bool IsNumericText(const XString& text) {
+    if (text.empty()) return false;
+    char first = text.front();
+    if (!(std::isdigit(static_cast<unsigned char>(first)) || first == '-' || first == '.')) return false;
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool WMeasurementsGeneralTable::IsTrackLike(const XMeasurementObject& object) {
+    XVersion version = object.GetVersion();
+    if (version.IsA(XTrackMeasurementObject::kVersion)) return true;
+    if (!version.IsA(XRegionMeasurementObject::kVersion)) return false;
+    static const XString kTrackMark("Track  ");
+    const XString& name = object.GetName();
+    size_t found = name.find(kTrackMark);
+    if (found == XString::npos) return false;
+    XString rest = name;
+    rest.erase(found, kTrackMark.size());
+    return IsNumericText(rest);
+}
+
+UInt32 WMeasurementsGeneralTable::GetObjectKinds(const XDataMeasurementSession& session) {
+    UInt32 kinds = 0;
+    for (size_t row = 0; row < session.GetRowCount(); ++row) {
+        const XMeasurementObject* object = session.GetRow(row);
+        if (!object) continue;
+        XVersion version = object->GetVersion();
+        if (version.IsA(XRegionMeasurementObject::kVersion)) kinds |= 0x1;
+        if (version.IsA(XPolyLineMeasurementObject::kVersion)) kinds |= 0x2;
+        if (version.IsA(kExternalObjectClass)) kinds |= 0x38;
+    }
+    return kinds;
+}
+
+std::vector<XColumnPair> WMeasurementsGeneralTable::BuildColumns(const XDataMeasurementSession& session,
+                                                                 const XSessionColumnModel& model) {
+    return RemoveHiddenColumns(XSessionColumnModel::FilterColumns(model.GetColumns(), GetObjectKinds(session)));
+}
+
+std::vector<UInt32> WMeasurementsGeneralTable::BuildRows(const XDataMeasurementSession& session,
+                                                         const XSessionColumnModel& model) {
+    std::vector<UInt32> rows;
+    for (UInt32 index : model.GetRows()) {
+        const XMeasurementObject* object = session.GetRow(index);
+        if (object && !IsTrackLike(*object)) rows.push_back(index);
+    }
+    return rows;
+}
+
+void WMeasurementsGeneralTable::HandleMessage(const XMessage& message) {
+    auto* changed = dynamic_cast<const XMessageSampleChanged*>(&message);
+    if (changed && GetSessionID() != 0 && changed->GetSampleID() == GetSessionID())
+        BindSession(GetSessionID(), GetPlaceholderID());
+}
+
+void WMeasurementsGeneralTable::ShowObjectsOfTracks(UInt32 sessionID, const std::vector<double>& trackingIDs) {
+    if (sessionID != GetSessionID() || GetSessionID() == 0) return;
+    auto session = OpenSession();
+    std::vector<UInt32> objects;
+    for (UInt32 index : GetRowMap()) {
+        const XMeasurementObject* object = session->GetRow(index);
+        if (!object) continue;
+        double id = object->GetValue("Tracking ID");
+        if (std::find(trackingIDs.begin(), trackingIDs.end(), id) != trackingIDs.end()) objects.push_back(index);
+    }
+    HandToFeedback(objects);
+}
