@@ -392,3 +392,19 @@ TEST_F(RemeasureTest, EditedPolylineSkipsStrategiesForOtherKinds) {
     EXPECT_EQ(session->GetRow(2)->GetValue("Tracking ID"), 3);
 }
 }  // namespace
+
+namespace {
+TEST(StrategyManager, ModuleRegistryHearsOtherModulesThroughTheMessageCentre) {
+    XMeasurementStrategyManager& manager = XMeasurementStrategyManager::GetManager();
+    const size_t before = manager.GetAllStrategies().size();
+    int destroyed = 0;
+    auto* foreign = new ForeignStrategy(17, &destroyed);
+    XAppMessageCentre& centre = XAppMessageCentre::GetAppMessageCentre();
+    centre.SpeakMessage(XRegisterMeasurementStrategyMessage(&centre, foreign));
+    ASSERT_EQ(manager.GetAllStrategies().size(), before + 1);
+    EXPECT_EQ(manager.GetAllStrategies().back(), foreign);
+    centre.SpeakMessage(XRemoveMeasurementStrategyMessage(&centre, 17));
+    EXPECT_EQ(manager.GetAllStrategies().size(), before);
+    EXPECT_EQ(destroyed, 0);
+}
+}  // namespace
