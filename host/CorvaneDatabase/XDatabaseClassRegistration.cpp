@@ -3,6 +3,7 @@
 #include "XClassRegistry.h"
 #include "XDataFloat.h"
 #include "XDataFolder.h"
+#include "XImageSample.h"
 
 namespace {
 // Reader: a default object, then its stored part when PreReadStream agrees.
@@ -25,4 +26,5 @@ void RegisterDatabaseClasses() {
     Register<XDataSample>(XDataSample::kVersion, "XDataSample");
     Register<XDataFolder>(XDataSample::kVersion, "XDataFolder");
     Register<XDataFloat>(XDataSample::kVersion, "XDataFloat");
+    Register<XImageSample>(XDataSample::kVersion, "XImageSample");
 }

@@ -4,6 +4,7 @@
 // with zero. Locking makes sure the memory holds exactly one element per
 // voxel (resizing it, new elements zero, when the box changed) and then
 // guards it like any lockable data.
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <vector>
@@ -19,11 +20,14 @@ public:
     using Dimensions = std::array<UInt32, N>;
 
     XHyperBuffer(const Origin& origin, const Dimensions& dimensions) { SetBox(origin, dimensions); }
-    // The buffer over a box (three dimensions: x, y, z).
-    explicit XHyperBuffer(const X3DRect& box)
+    // The buffer over a box (three dimensions: x, y, z), every element `fill`.
+    explicit XHyperBuffer(const X3DRect& box, T fill = T{})
         requires(N == 3)
         : XHyperBuffer(Origin{box.itsLeft, box.itsTop, box.itsFront},
-                       Dimensions{UInt32(box.GetWidth()), UInt32(box.GetHeight()), UInt32(box.GetDepth())}) {}
+                       Dimensions{UInt32(std::max(box.GetWidth(), 0)), UInt32(std::max(box.GetHeight(), 0)),
+                                  UInt32(std::max(box.GetDepth(), 0))}) {
+        if (fill != T{}) std::fill(itsMemory.begin(), itsMemory.end(), fill);
+    }
 
     const Origin& GetOrigin() const { return itsOrigin; }
     const Dimensions& GetDimensions() const { return itsDimensions; }
@@ -40,6 +44,23 @@ public:
                 itsOrigin[0] + SInt32(itsDimensions[0]),
                 itsOrigin[1] + SInt32(itsDimensions[1]),
                 itsOrigin[2] + SInt32(itsDimensions[2])};
+    }
+    // Strides in elements, and the element offset of a voxel given in global coordinates (inside the box).
+    ptrdiff_t GetRowStride() const
+        requires(N == 3)
+    {
+        return ptrdiff_t(itsDimensions[0]);
+    }
+    ptrdiff_t GetPlaneStride() const
+        requires(N == 3)
+    {
+        return ptrdiff_t(itsDimensions[0]) * itsDimensions[1];
+    }
+    ptrdiff_t OffsetOf(SInt32 x, SInt32 y, SInt32 z) const
+        requires(N == 3)
+    {
+        return ptrdiff_t(z - itsOrigin[2]) * GetPlaneStride() + ptrdiff_t(y - itsOrigin[1]) * GetRowStride() +
+               (x - itsOrigin[0]);
     }
     // Changes the box; the memory follows at the next lock.
     void SetBox(const Origin& origin, const Dimensions& dimensions) {

@@ -5,6 +5,7 @@
 // the plane size.
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 #include "XTypes.h"
 
@@ -14,6 +15,14 @@ struct XHyperLayout {
     std::array<UInt32, N> itsDimensions{};
     std::array<ptrdiff_t, N> itsStrides{};
     T* itsData = nullptr;
+
+    XHyperLayout() = default;
+    // A layout of writable data read as a layout of constant data.
+    template <class U>
+        requires(std::is_same_v<const U, T> && !std::is_same_v<U, T>)
+    XHyperLayout(const XHyperLayout<N, U>& other)
+        : itsOrigin(other.itsOrigin), itsDimensions(other.itsDimensions), itsStrides(other.itsStrides),
+          itsData(other.itsData) {}
 
     // Whether a voxel given in global coordinates lies in the box.
     bool Contains(const std::array<SInt32, N>& at) const {

@@ -424,9 +424,16 @@ TEST(HyperBuffer, HoldsOneZeroedBytePerVoxelAndLocksToItsBox) {
         EXPECT_EQ(layout.itsStrides, (std::array<ptrdiff_t, 3>{1, 5, 25}));
         layout.At({4, 4, 4}) = 9;
         EXPECT_EQ(buffer.GetData()[124], 9);
+        const XHyperLayout<3, const unsigned char> reading = layout;
+        EXPECT_EQ(reading.At({4, 4, 4}), 9);
     }
-    XHyperBuffer<3, unsigned char> fromBox(X3DRect(1, 2, 3, 4, 6, 8));
+    XHyperBuffer<3, unsigned char> fromBox(X3DRect(1, 2, 3, 4, 6, 8), 7);
     EXPECT_EQ(fromBox.GetDimensions(), (std::array<UInt32, 3>{3, 4, 5}));
+    EXPECT_EQ(fromBox.GetData()[59], 7);
+    EXPECT_EQ(fromBox.GetRowStride(), 3);
+    EXPECT_EQ(fromBox.GetPlaneStride(), 12);
+    EXPECT_EQ(fromBox.OffsetOf(3, 5, 7), 59);
+    EXPECT_EQ((XHyperBuffer<3, unsigned char>(X3DRect()).GetElementCount()), 0u);
 }
 
 TEST(LayoutForVolumeTool, AddressesAMaskVolumeByGlobalCoordinates) {
