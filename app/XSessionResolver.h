@@ -1,0 +1,13 @@
+#pragma once
+// Finds the measurement session a command names: by its sample ID, or by its
+// name when exactly one session of the library bears it. Shared by every
+// command that takes a SESSION argument.
+#include <string>
+
+#include "XTypes.h"
+
+class XSampleDB;
+
+// The session's sample ID. XException kErrBadArgument when nothing or more
+// than one session answers to `nameOrID` (UTF-8).
+UInt32 ResolveSession(XSampleDB& db, const std::string& nameOrID);
