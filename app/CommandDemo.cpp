@@ -25,7 +25,7 @@ int RunDemo(const DemoOptions& options, XCommandContext& context) {
     std::filesystem::path folder = options.out;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) throw XException(kErrFile, XString(folder.string() + ": " + ec.message()));
+    if (ec) throw XException(kErrFile, XString::FromUTF8(folder.string() + ": " + ec.message()));
     std::filesystem::path libraryPath = folder / "measurements.lmlib";
     RemoveLibrary(libraryPath);
     XSampleDB::OpenDefault(libraryPath, XOpenMode::kOpenOrCreate);

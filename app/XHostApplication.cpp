@@ -25,20 +25,21 @@ void XHostApplication::Start() {
 
     itsModulePath = FindModuleFile();
     itsLibrary = dlopen(itsModulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!itsLibrary) throw XException(kErrFile, XString("cannot load the module: " + std::string(dlerror())));
+    if (!itsLibrary)
+        throw XException(kErrFile, XString::FromUTF8("cannot load the module: " + std::string(dlerror())));
     auto entry = reinterpret_cast<XModuleEntryFunction>(dlsym(itsLibrary, kModuleEntryName));
     Dl_info info{};
     if (!entry || !dladdr(reinterpret_cast<void*>(entry), &info)) {
         dlclose(itsLibrary);
         itsLibrary = nullptr;
-        throw XException(kErrFile, XString(itsModulePath.string() + " is not a module: it has no entry"));
+        throw XException(kErrFile, XString::FromUTF8(itsModulePath.string() + " is not a module: it has no entry"));
     }
     // The instance handle is the library's base address.
     itsInstance = info.dli_fbase;
     if (!entry(itsInstance, kModuleProcessAttach)) {
         dlclose(itsLibrary);
         itsLibrary = nullptr;
-        throw XException(kErrFile, XString(itsModulePath.string() + ": the module could not be attached"));
+        throw XException(kErrFile, XString::FromUTF8(itsModulePath.string() + ": the module could not be attached"));
     }
     itsEntry = entry;
     XModuleManager::GetModuleManager().InitializeModules();

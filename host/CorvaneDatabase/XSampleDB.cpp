@@ -116,7 +116,7 @@ struct XSampleDB::Impl {
         int primary = rc & 0xFF;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw XException(kErrLibraryBusy, detail);
         if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
-            throw XException(kErrNotALibrary, XString(itsPath.string() + ": " + detail));
+            throw XException(kErrNotALibrary, XString::FromUTF8(itsPath.string() + ": " + detail));
         throw XException(kErrDatabase, detail);
     }
 
@@ -390,13 +390,14 @@ XSampleDB::XSampleDB(const std::filesystem::path& path, XOpenMode mode) : itsImp
     std::error_code ec;
     bool existed = std::filesystem::exists(path, ec);
     if (mode == XOpenMode::kOpenExisting && !existed)
-        throw XException(kErrFile, XString("no sample library at " + path.string()));
+        throw XException(kErrFile, XString::FromUTF8("no sample library at " + path.string()));
     if (existed && std::filesystem::is_directory(path, ec))
-        throw XException(kErrNotALibrary, XString(path.string() + " is a folder"));
+        throw XException(kErrNotALibrary, XString::FromUTF8(path.string() + " is a folder"));
 
     int rc = sqlite3_open_v2(path.c_str(), &impl.itsDB, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        XString detail(path.string() + ": " + (impl.itsDB ? sqlite3_errmsg(impl.itsDB) : "cannot open"));
+        std::string reason = impl.itsDB ? sqlite3_errmsg(impl.itsDB) : "cannot open";
+        XString detail = XString::FromUTF8(path.string() + ": " + reason);
         impl.Close();
         throw XException(kErrFile, detail);
     }
@@ -432,15 +433,16 @@ XSampleDB::XSampleDB(const std::filesystem::path& path, XOpenMode mode) : itsImp
                 schema = info.Int(1);
             }
         } catch (const XException&) {
-            throw XException(kErrNotALibrary, XString(path.string()));
+            throw XException(kErrNotALibrary, XString::FromUTF8(path.string()));
         }
-        if (format != kFormatName) throw XException(kErrNotALibrary, XString(path.string()));
-        if (schema > kSchemaVersion) throw XException(kErrLibraryTooNew, XString(path.string()));
+        if (format != kFormatName) throw XException(kErrNotALibrary, XString::FromUTF8(path.string()));
+        if (schema > kSchemaVersion) throw XException(kErrLibraryTooNew, XString::FromUTF8(path.string()));
     }
     {
         Stmt journal(impl, "PRAGMA journal_mode=WAL");
         if (!journal.Step() || journal.Text(0) != "wal")
-            throw XException(kErrDatabase, XString(path.string() + ": the write-ahead journal cannot be used"));
+            throw XException(kErrDatabase,
+                             XString::FromUTF8(path.string() + ": the write-ahead journal cannot be used"));
     }
     impl.Exec("PRAGMA synchronous=FULL");
     impl.Exec("PRAGMA foreign_keys=ON");

@@ -140,6 +140,9 @@ TEST_F(ProgramTest, MissingOrForeignLibrariesAreReportedAndLeftAlone) {
     EXPECT_NE(missing.err.find("legacy-measurements: "), std::string::npos);
     EXPECT_NE(missing.err.find("absent.lmlib"), std::string::npos) << missing.err;
     EXPECT_FALSE(std::filesystem::exists(itsDir / "absent.lmlib"));
+    Result named = Run("samples --library 'f\xC3\xBCr \xC2\xB5m.lmlib'");  // UTF-8 names come back as they went in
+    EXPECT_EQ(named.status, 1);
+    EXPECT_NE(named.err.find("f\xC3\xBCr \xC2\xB5m.lmlib"), std::string::npos) << named.err;
 
     std::ofstream(itsDir / "notes.txt") << "shopping list: eggs, flour, and a microscope";
     Result foreign = Run("undo --library notes.txt");
