@@ -174,13 +174,16 @@ std::unique_ptr<XVolume> XSampleDataGenerator::MakeNucleiVolume(UInt32 t) const 
         const Point& c = n.itsCentres[t - 1];
         // A soft edge a little beyond the labelled surface, and a gentle texture inside.
         const X3DRect box = BoxAround(c, {n.itsRadii[0] * 1.3, n.itsRadii[1] * 1.3, n.itsRadii[2] * 1.3}, image);
+        const double fx = 0.35 + 0.2 * std::sin(3 * n.itsTexturePhase), fy = 0.35 + 0.2 * std::cos(5 * n.itsTexturePhase);
         for (SInt32 z = box.itsFront; z < box.itsBack; ++z)
             for (SInt32 y = box.itsTop; y < box.itsBottom; ++y)
                 for (SInt32 x = box.itsLeft; x < box.itsRight; ++x) {
                     const double r = std::sqrt(EllipsoidRadius2(n, c, x, y, z));
                     const double edge = 1.0 / (1.0 + std::exp((r - 1.0) * 14.0));
-                    const double texture = 0.85 + 0.15 * std::sin(0.7 * (x - c[0]) + n.itsTexturePhase) *
-                                                      std::cos(0.6 * (y - c[1]) - n.itsTexturePhase);
+                    const double texture = 0.8 + 0.1 * std::sin(fx * (x - c[0]) + n.itsTexturePhase) *
+                                                     std::cos(fy * (y - c[1]) - n.itsTexturePhase) +
+                                             0.1 * std::sin(0.45 * (x + y - c[0] - c[1]) + 0.9 * (z - c[2]) +
+                                                            2 * n.itsTexturePhase);
                     signal[size_t(z) * plane + size_t(y) * row + size_t(x)] += float(n.itsBrightness * edge * texture);
                 }
     }
