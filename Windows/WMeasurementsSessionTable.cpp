@@ -20,6 +20,11 @@
 
 static const char* const kFile = "WMeasurementsSessionTable";
 
+// Reports a broken precondition with the expression text the table's reports use.
+static void Check(bool holds, const char* expression, int line) {
+    if (!holds) CorvaneInternalError(expression, kFile, line);
+}
+
 const XString WMeasurementsSessionTable::kHideShowColumnsSection("Hide Show Columns List");
 
 const XString& WMeasurementsSessionTable::GetLayoutSection() { return gMeasurementsTableSection; }
@@ -108,8 +113,9 @@ SInt32 WMeasurementsSessionTable::ChooseWidth(SInt32 column, SInt32 arranged,
 
 void WMeasurementsSessionTable::RestoreSort(const std::vector<XColumnPair>& oldColumns, bool sorted, bool ascending,
                                             SInt32 oldSortColumnIndex) {
-    XAssertAt(oldSortColumnIndex != -1, kFile, __LINE__);
-    XAssertAt(oldSortColumnIndex < SInt32(oldColumns.size()), kFile, __LINE__);
+    Check(oldSortColumnIndex != -1, "oldSortColumnIndex != -1", __LINE__);
+    Check(oldSortColumnIndex < SInt32(oldColumns.size()), "oldSortColumnIndex < SInt32(oldColumnRemapTable.size())",
+          __LINE__);
     if (!sorted || oldSortColumnIndex < 0 || oldSortColumnIndex >= SInt32(oldColumns.size())) return;
     const XColumnPair& old = oldColumns[static_cast<size_t>(oldSortColumnIndex)];
     for (size_t c = 0; c < itsColumnRemapTable.size(); ++c) {
@@ -144,8 +150,8 @@ XDBGetSample<XDataMeasurementSession> WMeasurementsSessionTable::OpenSession() c
 // --- Rows, columns and cells -------------------------------------------------
 
 UInt32 WMeasurementsSessionTable::GetObjectIndex(SInt32 index) const {
-    XAssertAt(index >= 0, kFile, __LINE__);
-    XAssertAt(index < SInt32( itsRowMap.size() ), kFile, __LINE__);
+    Check(index >= 0, "index >= 0", __LINE__);
+    Check(index < SInt32(itsRowMap.size()), "index < SInt32( rowMap.size() )", __LINE__);
     if (index < 0 || index >= SInt32(itsRowMap.size())) return UINT32_MAX;
     return itsRowMap[static_cast<size_t>(index)];
 }
@@ -157,8 +163,8 @@ SInt32 WMeasurementsSessionTable::GetDisplayRow(UInt32 objectIndex) const {
 
 const XColumnPair& WMeasurementsSessionTable::GetColumn(SInt32 index) const {
     static const XColumnPair kNone;
-    XAssertAt(index >= 0, kFile, __LINE__);
-    XAssertAt(index < SInt32( itsColumnRemapTable.size() ), kFile, __LINE__);
+    Check(index >= 0, "index >= 0", __LINE__);
+    Check(index < SInt32(itsColumnRemapTable.size()), "index < SInt32( columnRemapTable.size() )", __LINE__);
     if (index < 0 || index >= SInt32(itsColumnRemapTable.size())) return kNone;
     return itsColumnRemapTable[static_cast<size_t>(index)];
 }
@@ -171,7 +177,7 @@ const XMeasurementObject* WMeasurementsSessionTable::GetRowObject(const XDataMea
 }
 
 WHeaderTableWnd::HeaderText WMeasurementsSessionTable::GetHeaderText(SInt32 col) const {
-    XAssertAt(col < SInt32( itsColumnRemapTable.size() ), kFile, __LINE__);
+    Check(col < SInt32(itsColumnRemapTable.size()), "col < SInt32( columnRemapTable.size() )", __LINE__);
     if (col < 0 || col >= SInt32(itsColumnRemapTable.size())) return {};
     const XColumnPair& pair = itsColumnRemapTable[static_cast<size_t>(col)];
     HeaderText text;

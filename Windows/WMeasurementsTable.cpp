@@ -41,8 +41,10 @@ void WMeasurementsTable::DeleteObjects(UInt32 sessionID, const std::vector<UInt3
 }
 
 void WMeasurementsTable::DeleteSelectedMeasurements() {
-    XAssertAt(GetSessionID(), "WMeasurementsTable", __LINE__);
-    if (GetSessionID() == 0) return;
+    if (GetSessionID() == 0) {
+        CorvaneInternalError("sessionID", "WMeasurementsTable", __LINE__);
+        return;
+    }
     std::vector<UInt32> objects = GetSelectedObjects();
     XUndoSample undo("Delete Measurements");
     XDBGetMutableSample<XDataMeasurementSession> session(GetSessionID());

@@ -7,6 +7,7 @@
 #include "WMeasurementsGeneralTable.h"
 #include "WMeasurementsTrackTable.h"
 #include "WSummaryTable.h"
+#include "XDBGetMutableSample.h"
 #include "XDBGetSample.h"
 #include "XFixedTextMetrics.h"
 #include "XTime.h"
@@ -355,4 +356,45 @@ TEST_F(TablesTest, UnboundTableDrawsItsMessage) {
     std::vector<std::string> cells(bound.texts.end() - 3, bound.texts.end());
     EXPECT_EQ(cells, (std::vector<std::string>{"1.0", "a", "3.0"}));
     EXPECT_EQ(bound.fills, 4 + 1);  // four cell backgrounds and the colour swatch
+}
+
+TEST_F(TablesTest, IndexFaultsAreReportedWithTheirExpressions) {
+    XRegionMeasurementObject a = Region(1, "a", {{"Voxel Count", "", 3}});
+    WMeasurementsGeneralTable table;
+    table.BindSession(AddSession("s", {a}), itsImage);
+    std::vector<std::pair<std::string, std::string>> reports;
+    XInternalErrorWatch watch([&](const XInternalErrorReport& r) { reports.emplace_back(r.expression, r.file); });
+    EXPECT_EQ(table.GetObjectIndex(1), UINT32_MAX);
+    EXPECT_EQ(table.GetObjectIndex(-1), UINT32_MAX);
+    EXPECT_EQ(table.GetColumn(4).itsStrategy, nullptr);
+    EXPECT_EQ(table.GetHeaderText(4), WHeaderTableWnd::HeaderText{});
+    const std::string file = "WMeasurementsSessionTable";
+    EXPECT_EQ(reports, (std::vector<std::pair<std::string, std::string>>{
+                           {"index < SInt32( rowMap.size() )", file},
+                           {"index >= 0", file},
+                           {"index < SInt32( columnRemapTable.size() )", file},
+                           {"col < SInt32( columnRemapTable.size() )", file}}));
+}
+
+TEST_F(TablesTest, ObjectsTableRebindsWhenItsSessionChanges) {
+    XRegionMeasurementObject a = Region(1, "a", {{"Voxel Count", "", 3}});
+    XRegionMeasurementObject b = Region(2, "b", {{"Voxel Count", "", 4}});
+    UInt32 session = AddSession("s", {a, b});
+    UInt32 other = AddSession("t", {a});
+    WMeasurementsGeneralTable table;
+    table.BindSession(session, itsImage);
+    table.Subscribe(XSampleDB::GetDB());
+    {
+        XDBGetMutableSample<XDataMeasurementSession> changed(other);
+        changed->DeleteRows({0});
+        changed.Commit();
+    }
+    EXPECT_EQ(table.GetRowCount(), 2);  // another session changed
+    {
+        XDBGetMutableSample<XDataMeasurementSession> changed(session);
+        changed->DeleteRows({0});
+        changed.Commit();
+    }
+    EXPECT_EQ(table.GetRowCount(), 1);
+    EXPECT_EQ(ColumnTexts(table, 1), (std::vector<std::string>{"b"}));
 }
