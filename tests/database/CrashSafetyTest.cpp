@@ -66,10 +66,10 @@ TEST_F(LibraryTest, KilledWriterLeavesTheStateBeforeOrAfterOneCommit) {
     XSampleDB::CloseDefault();  // the writer has the file to itself
 
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayUs(0, 25000);
+    std::uniform_int_distribution<int> delayUs(0, 5000);
     UInt32 committed = 0;
-    int killsDuringWork = 0;
-    for (int round = 0; round < 150; ++round) {
+    const int kRounds = 100;
+    for (int round = 0; round < kRounds; ++round) {
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         pid_t child = fork();
@@ -79,13 +79,15 @@ TEST_F(LibraryTest, KilledWriterLeavesTheStateBeforeOrAfterOneCommit) {
             WriteUntilKilled(itsPath, ids, committed, pipeFds[1]);
         }
         close(pipeFds[1]);
+        // Once the writer is at work (its first step reported), kill it a random moment later.
+        UInt32 reported = committed, k;
+        if (read(pipeFds[0], &k, sizeof k) == sizeof k) reported = k;
         usleep(static_cast<useconds_t>(delayUs(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
 
-        UInt32 reported = committed, k;
         while (read(pipeFds[0], &k, sizeof k) == sizeof k) reported = k;
         close(pipeFds[0]);
 
@@ -93,9 +95,9 @@ TEST_F(LibraryTest, KilledWriterLeavesTheStateBeforeOrAfterOneCommit) {
         // A reported step was committed durably; the one in flight may or may not be.
         ASSERT_TRUE(held == reported || held == reported + 1)
             << "round " << round << ": holds " << held << ", reported " << reported;
-        if (held > committed) ++killsDuringWork;
+        ASSERT_GT(held, committed) << "round " << round << ": the writer made no step";
         committed = held;
     }
-    EXPECT_GT(killsDuringWork, 30);
-    EXPECT_GT(committed, 20u);  // the oldest children were dropped too
+    EXPECT_GE(committed, static_cast<UInt32>(kRounds));
+    EXPECT_GT(committed, 20u);  // so the oldest children were dropped too
 }
