@@ -230,7 +230,7 @@ XSampleDataGenerator::Files XSampleDataGenerator::WriteFiles(const std::filesyst
                                                              const std::string& base) const {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) throw XException(kErrFile, XString(folder.string() + ": " + ec.message()));
+    if (ec) throw XException(kErrFile, XString::FromUTF8(folder.string() + ": " + ec.message()));
     Files files{folder / (base + ".tif"), folder / (base + "-labels.tif"), folder / (base + "-tracks.csv")};
 
     XTiffWriter::Options image;
@@ -265,9 +265,9 @@ XSampleDataGenerator::Files XSampleDataGenerator::WriteFiles(const std::filesyst
                 const Point& p = s.itsPositions[t];
                 csv << fmt::format("{},{},{:.3f},{:.3f},{:.3f}\n", s.itsTrack, t + 1, p[0], p[1], p[2]);
             }
-        if (!csv.flush()) throw XException(kErrFile, XString(partial.string()));
+        if (!csv.flush()) throw XException(kErrFile, XString::FromUTF8(partial.string()));
     }
     std::filesystem::rename(partial, files.itsTracks, ec);
-    if (ec) throw XException(kErrFile, XString(files.itsTracks.string() + ": " + ec.message()));
+    if (ec) throw XException(kErrFile, XString::FromUTF8(files.itsTracks.string() + ": " + ec.message()));
     return files;
 }

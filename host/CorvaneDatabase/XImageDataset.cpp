@@ -66,7 +66,7 @@ std::shared_ptr<XImageStack> XImageDataset::GetStack() const {
     if (!itsSample.Matches(stack->GetInfo())) {
         const XImageInfo& info = stack->GetInfo();
         throw XException(kErrImageFile,
-                         XString(fmt::format("{}: the file no longer matches its image sample: it holds {} x {} x {} "
+                         XString::FromUTF8(fmt::format("{}: the file no longer matches its image sample: it holds {} x {} x {} "
                                              "voxels, {} channels, {} timepoints; the sample has {} x {} x {}, {}, {}",
                                              itsPath.string(), info.itsSizeX, info.itsSizeY, info.itsSizeZ,
                                              info.itsChannelCount, info.itsTimepointCount, itsSample.GetSizeX(),

@@ -7,7 +7,7 @@
 
 std::unique_ptr<XImageSample> XImageImporter::MakeSample(const std::filesystem::path& path, const Options& options) {
     const XImageInfo info = XTiffReader::ReadInfo(path);
-    auto sample = std::make_unique<XImageSample>(options.itsName.empty() ? XString(info.itsPath.filename().string())
+    auto sample = std::make_unique<XImageSample>(options.itsName.empty() ? XString::FromUTF8(info.itsPath.filename().string())
                                                                          : options.itsName);
     sample->SetFromInfo(info);
     double calibration[3];

@@ -53,7 +53,7 @@ std::shared_ptr<const UInt8[]> XImageStack::LoadBuffer(UInt32 t, UInt32 c) const
     try {
         buffer = std::make_unique_for_overwrite<UInt8[]>(itsInfo.GetVolumeBytes());
     } catch (const std::bad_alloc&) {
-        throw XException(kErrImageFile, XString(fmt::format("{}: not enough memory for a volume of {} bytes",
+        throw XException(kErrImageFile, XString::FromUTF8(fmt::format("{}: not enough memory for a volume of {} bytes",
                                                             itsInfo.itsPath.string(), itsInfo.GetVolumeBytes())));
     }
     XTiffReader::ReadVolume(itsInfo, t - 1, c - 1, buffer.get());

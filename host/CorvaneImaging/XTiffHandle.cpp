@@ -64,8 +64,8 @@ bool XTiffHandle::Close() {
 }
 
 void XTiffHandle::Fail(const XString& why, SInt32 number) const {
-    XString detail = XString(itsPath.string()) + ": " + why;
-    if (!itsErrors.empty()) detail += " (" + itsErrors + ")";
+    XString detail = XString::FromUTF8(itsPath.string()) + ": " + why;
+    if (!itsErrors.empty()) detail += " (" + XString::FromUTF8(itsErrors) + ")";
     throw XException(number, detail);
 }
 

@@ -92,7 +92,7 @@ void CheckStorage(TIFF* tiff, UInt64 fileSize, PageRecord& page) {
     }
 }
 
-XString PathText(const std::filesystem::path& path) { return XString(path.string()); }
+XString PathText(const std::filesystem::path& path) { return XString::FromUTF8(path.string()); }
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const XString& why) {
     throw XException(kErrImageFile, PathText(path) + ": " + why);

@@ -30,7 +30,7 @@ public:
     void CommitAs(const std::filesystem::path& destination) {
         std::error_code ec;
         std::filesystem::rename(itsPath, destination, ec);
-        if (ec) throw XException(kErrFile, XString(destination.string()) + ": " + XString(ec.message()));
+        if (ec) throw XException(kErrFile, XString::FromUTF8(destination.string() + ": " + ec.message()));
         itsCommitted = true;
     }
 

@@ -261,6 +261,23 @@ TEST_F(ImageDatasetTest, VolumesAreReadOnFirstRequestAndSharedAfterwards) {
     EXPECT_EQ(dataset.GetVolume(1, 3), nullptr);
 }
 
+TEST_F(ImageDatasetTest, NonAsciiFileNamesKeepTheirSpellingInNamesAndErrors) {
+    const auto utf8Path = itsFolder / "cellules \xC3\xA9t\xC3\xA9.tif";
+    std::filesystem::copy_file(itsPath, utf8Path);
+    auto sample = XImageImporter::MakeSample(utf8Path, {});
+    EXPECT_EQ(sample->GetName(), "cellules \xE9t\xE9.tif") << "8-bit text, as every name of the library";
+    EXPECT_EQ(sample->GetImagePath(), utf8Path) << "the path itself is kept byte for byte";
+    XMemoryStream stream(StreamOf(*sample));
+    EXPECT_EQ(stream.ReadObjectAs<XImageSample>()->GetImagePath(), utf8Path);
+    std::filesystem::remove(utf8Path);
+    try {
+        XImageDataset(*sample).GetVolume(1, 1);
+        ADD_FAILURE() << "read a removed file";
+    } catch (const XException& e) {
+        EXPECT_NE(e.GetText().ToUTF8().find(utf8Path.string()), std::string::npos) << e.GetText().ToUTF8();
+    }
+}
+
 TEST_F(ImageDatasetTest, AFileReplacedByAnotherImageIsRefusedByName) {
     auto sample = XImageImporter::MakeSample(itsPath, {});
     itsByTimepoint.pop_back();  // two timepoints instead of three
