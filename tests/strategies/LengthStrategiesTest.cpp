@@ -264,3 +264,17 @@ TEST(RegionLength, FlatRegionUsesAreaForTheCalibratedDiameter) {
     EXPECT_NEAR(object.GetValue("Skeletal Diameter (Cal.)"), 2 * std::sqrt(7 * 0.25 / 3.5 / std::numbers::pi), 1e-12);
 }
 }  // namespace
+
+namespace {
+TEST(TrackMeasure, EmptyTrackIsReportedAndGetsNothing) {
+    std::vector<std::string> reports;
+    XInternalErrorWatch watch([&](const XInternalErrorReport& r) {
+        reports.push_back(std::string(r.expression) + "|" + r.file + "|" + std::to_string(r.line));
+    });
+    XTrackMeasurementObject empty;
+    TestDataset dataset(X3DRect(0, 0, 0, 4, 4, 4));
+    XTrackMeasureStrategy().Measure(empty, XMeasurementContext(&dataset, 1));
+    EXPECT_EQ(reports, (std::vector<std::string>{"!timepointList.empty()|XTrackMeasureStrategy|44"}));
+    EXPECT_TRUE(empty.GetMeasurementNames().empty());
+}
+}  // namespace
