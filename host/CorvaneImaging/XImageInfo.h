@@ -35,6 +35,11 @@ public:
     std::vector<UInt32> itsPlanePages;
     // The directory offset of every page the planes use, by page number.
     std::vector<UInt64> itsPageOffsets;
+    // ImageJ writes files beyond 4 GB with one directory and every plane
+    // after the first, uncompressed: the byte offset of the first plane
+    // then, 0 when the planes are read by page.
+    UInt64 itsContiguousOffset = 0;
+    bool itsBigEndian = false;
 
     X3DRect GetBounds() const { return {0, 0, 0, SInt32(itsSizeX), SInt32(itsSizeY), SInt32(itsSizeZ)}; }
     size_t GetVoxelBytes() const { return GetVoxelTypeSize(itsVoxelType) * itsComponentCount; }

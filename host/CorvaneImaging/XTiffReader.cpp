@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -41,6 +43,8 @@ struct PageRecord {
     UInt64 storedBytes = 0;   // the bytes its strips or tiles occupy in the file
     bool withinFile = true;   // every strip or tile lies inside the file
     bool complete = true;     // uncompressed strips or tiles hold all their bytes
+    bool contiguous = true;   // each strip or tile starts where the one before ends
+    UInt64 firstOffset = 0;   // where the first strip or tile starts
 };
 
 // What the first page says beyond its voxels.
@@ -78,9 +82,13 @@ void CheckStorage(TIFF* tiff, UInt64 fileSize, PageRecord& page) {
     const UInt64 scanline = TIFFScanlineSize64(tiff);
     const UInt64 tileBytes = f.tiled ? TIFFTileSize64(tiff) : 0;
     const UInt32 stripsPerPlane = rowsPerStrip ? (f.height + rowsPerStrip - 1) / rowsPerStrip : 0;
+    UInt64 end = 0;
     for (UInt32 s = 0; s < count; ++s) {
         const UInt64 offset = TIFFGetStrileOffset(tiff, s), bytes = TIFFGetStrileByteCount(tiff, s);
         if (offset > fileSize || bytes > fileSize - offset) page.withinFile = false;
+        if (s == 0) page.firstOffset = offset;
+        else if (offset != end) page.contiguous = false;
+        end = offset + bytes;
         page.storedBytes += bytes;
         if (!uncompressed) continue;
         UInt64 expected = tileBytes;
@@ -240,19 +248,41 @@ void SetEvenTimes(XImageInfo& info, double interval) {
         info.itsTimes.emplace_back(std::llround(interval * t * double(XTime::kOneSecond)));
 }
 
-// Plane counts of a layout, checked against the pages before anything is sized by them.
-void CheckPlaneCounts(const std::filesystem::path& path, UInt64 z, UInt64 c, UInt64 t, size_t pages) {
+// Plane counts of a layout, checked against what the file can hold (its
+// pages, or `limit` planes) before anything is sized by them.
+void CheckPlaneCounts(const std::filesystem::path& path, UInt64 z, UInt64 c, UInt64 t, size_t pages,
+                      UInt64 limit = 0) {
+    limit = std::max<UInt64>(limit, pages);
     if (z == 0 || c == 0 || t == 0) Fail(path, "the description declares no planes");
-    if (z > pages || c > pages || t > pages || z * c > pages || z * c * t > pages)
+    if (z > limit || c > limit || t > limit || z * c > limit || z * c * t > limit)
         Fail(path, XString(fmt::format("the description declares {} x {} x {} planes but the file holds {} pages", z,
                                        c, t, pages)));
 }
 
-void LayOutImageJ(XImageInfo& info, const FirstPageMetadata& m, size_t pageCount) {
+// How many planes could follow the first page's data, one after another, in an
+// ImageJ file laid out as ImageJ writes large files: one directory, before
+// uncompressed data; 0 when the file is not laid out that way.
+UInt64 ContiguousPlaneLimit(const XImageInfo& info, const std::vector<PageRecord>& pages, UInt64 fileSize) {
+    const PageRecord& first = pages.front();
+    const PageFormat& f = first.format;
+    const UInt64 planeBytes = info.GetPlaneBytes();
+    if (pages.size() != 1 || first.offset >= first.firstOffset || f.compression != COMPRESSION_NONE || f.tiled ||
+        !first.contiguous || !first.withinFile || !first.complete || planeBytes == 0 || first.firstOffset > fileSize)
+        return 0;
+    return std::min<UInt64>(kMaxPages, (fileSize - first.firstOffset) / planeBytes);
+}
+
+void LayOutImageJ(XImageInfo& info, const FirstPageMetadata& m, const std::vector<PageRecord>& pages,
+                  UInt64 fileSize) {
     const XImageJDescription d = XImageJDescription::Parse(m.description);
     UInt64 c = d.itsChannels.value_or(1), z = d.itsSlices.value_or(1), t = d.itsFrames.value_or(1);
     if (!d.itsChannels && !d.itsSlices && !d.itsFrames && d.itsImages) z = *d.itsImages;
-    CheckPlaneCounts(info.itsPath, z, c, t, pageCount);
+    // The planes may follow one another only when the description counts them all.
+    const bool counted = d.itsImages && z <= kMaxPages && c <= kMaxPages && t <= kMaxPages && z * c <= kMaxPages &&
+                         *d.itsImages == z * c * t;
+    const UInt64 contiguousLimit = counted ? ContiguousPlaneLimit(info, pages, fileSize) : 0;
+    CheckPlaneCounts(info.itsPath, z, c, t, pages.size(), contiguousLimit);
+    if (z * c * t > pages.size()) info.itsContiguousOffset = pages.front().firstOffset;
     info.itsSizeZ = UInt32(z), info.itsChannelCount = UInt32(c), info.itsTimepointCount = UInt32(t);
     info.itsPlanePages.resize(z * c * t);
     for (UInt32 ti = 0; ti < t; ++ti)
@@ -458,6 +488,27 @@ void ReadPlane(const XTiffHandle& file, const PageFormat& f, const XImageInfo& i
     }
     if (file.HasErrors()) cannotDecode();
 }
+// The planes of a one-directory ImageJ file, read straight into the volume.
+void ReadContiguousVolume(const XImageInfo& info, UInt32 t, UInt32 c, UInt8* destination) {
+    const auto& path = info.itsPath;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) Fail(path, std::filesystem::exists(path) ? "the file cannot be read" : "the file does not exist");
+    const size_t planeBytes = info.GetPlaneBytes();
+    for (UInt32 z = 0; z < info.itsSizeZ; ++z) {
+        UInt8* plane = destination + z * planeBytes;
+        const UInt64 offset = info.itsContiguousOffset + UInt64(info.GetPlanePage(t, c, z)) * planeBytes;
+        if (fseeko(file.get(), off_t(offset), SEEK_SET) != 0 || std::fread(plane, 1, planeBytes, file.get()) != planeBytes)
+            Fail(path, XString(fmt::format("the file is truncated: plane {} lies beyond its end",
+                                           info.GetPlanePage(t, c, z) + 1)));
+        const bool swap = info.itsBigEndian != (std::endian::native == std::endian::big);
+        const size_t size = GetVoxelTypeSize(info.itsVoxelType);
+        if (swap && size == 2) {
+            for (size_t i = 0; i < planeBytes; i += 2) std::swap(plane[i], plane[i + 1]);
+        } else if (swap && size == 4) {
+            for (size_t i = 0; i < planeBytes; i += 4) std::swap(plane[i], plane[i + 3]), std::swap(plane[i + 1], plane[i + 2]);
+        }
+    }
+}
 }  // namespace
 
 UInt64 XTiffReader::GetMaxVolumeBytes() {
@@ -478,6 +529,7 @@ XImageInfo XTiffReader::ReadInfo(const std::filesystem::path& path) {
     if (ec) Fail(info.itsPath, std::filesystem::exists(info.itsPath) ? "the file cannot be read" : "the file does not exist");
 
     XTiffHandle file(info.itsPath, "rm");
+    info.itsBigEndian = TIFFIsBigEndian(file.Get()) != 0;
     const FirstPageMetadata metadata = ReadFirstPageMetadata(file.Get());
     XString chainError;
     const std::vector<PageRecord> pages = ScanPages(file, fileSize, chainError);
@@ -493,7 +545,7 @@ XImageInfo XTiffReader::ReadInfo(const std::filesystem::path& path) {
     try {
         if (XImageJDescription::IsImageJ(metadata.description)) {
             info.itsFormat = XImageFormat::kImageJ;
-            LayOutImageJ(info, metadata, pages.size());
+            LayOutImageJ(info, metadata, pages, fileSize);
         } else if (ome.itsHasPixels) {
             info.itsFormat = XImageFormat::kOMETiff;
             LayOutOME(info, ome, metadata, pages.size());
@@ -509,7 +561,7 @@ XImageInfo XTiffReader::ReadInfo(const std::filesystem::path& path) {
     // The planes' format is that of the page holding the first plane.
     const PageFormat& planeFormat = pages[info.itsPlanePages.front()].format;
     info.itsVoxelType = VoxelTypeOf(info.itsPath, planeFormat);
-    CheckPlanePages(info, pages);
+    if (!info.itsContiguousOffset) CheckPlanePages(info, pages);
     CheckVolumeSize(info);
     NameChannelsAndComponents(info, planeFormat);
     if (info.itsTimes.size() != info.itsTimepointCount)
@@ -523,6 +575,10 @@ XImageInfo XTiffReader::ReadInfo(const std::filesystem::path& path) {
 void XTiffReader::ReadVolume(const XImageInfo& info, UInt32 t, UInt32 c, UInt8* destination) {
     if (t >= info.itsTimepointCount || c >= info.itsChannelCount || !destination)
         throw XException(kErrBadArgument, XString(fmt::format("no volume at timepoint {}, channel {}", t + 1, c + 1)));
+    if (info.itsContiguousOffset) {
+        ReadContiguousVolume(info, t, c, destination);
+        return;
+    }
     XTiffHandle file(info.itsPath, "rm");
     TIFF* tiff = file.Get();
     const size_t planeBytes = info.GetPlaneBytes();

@@ -66,7 +66,7 @@ TEST(TiffWriter, HyperstacksRoundTripEveryVoxelTypeAndTheirMetadata) {
         EXPECT_NEAR(info.itsCalibration[2], k.depth > 1 ? 0.5 : 1.0, 1e-9);
         EXPECT_EQ(info.itsFrameInterval, k.timepoints > 1 ? 30.0 : 0.0);
         ASSERT_EQ(info.itsTimes.size(), k.timepoints);
-        if (k.timepoints > 1) EXPECT_EQ(info.itsTimes.back().GetTicks(), SInt64(k.timepoints - 1) * 30'000'000);
+        EXPECT_EQ(info.itsTimes.back().GetTicks(), SInt64(k.timepoints - 1) * 30'000'000);
 
         XImageStack read(info);
         for (UInt32 t = 0; t < k.timepoints; ++t)

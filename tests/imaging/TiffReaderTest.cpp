@@ -296,6 +296,65 @@ void WriteAbsurdHeader(const std::filesystem::path& path, UInt32 width, UInt32 h
     WriteBytes(path, b);
 }
 
+// An ImageJ file as ImageJ writes files beyond 4 GB: one directory before the
+// data, then every plane (c fastest, then z, then t) one after another.
+void WriteOneDirectoryImageJ(const std::filesystem::path& path, bool bigEndian, UInt32 c, UInt32 z, UInt32 t,
+                             UInt32 planesStored, const std::string& description) {
+    const UInt32 width = 8, height = 6, planeBytes = width * height * 2;
+    std::vector<char> b;
+    auto put = [&](UInt64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.push_back(char(value >> (8 * (bigEndian ? bytes - 1 - i : i))));
+    };
+    b.push_back(bigEndian ? 'M' : 'I'), b.push_back(bigEndian ? 'M' : 'I');
+    put(42, 2), put(8, 4);
+    const UInt32 entries = 10, descriptionAt = 8 + 2 + entries * 12 + 4;
+    const UInt32 dataAt = (descriptionAt + UInt32(description.size()) + 1 + 1) & ~1u;
+    put(entries, 2);
+    auto entry = [&](UInt16 tag, UInt16 type, UInt32 count, UInt32 value) {
+        put(tag, 2), put(type, 2), put(count, 4);
+        if (type == 3) put(value, 2), put(0, 2);
+        else put(value, 4);
+    };
+    entry(256, 4, 1, width), entry(257, 4, 1, height), entry(258, 3, 1, 16), entry(259, 3, 1, 1);
+    entry(262, 3, 1, 1), entry(270, 2, UInt32(description.size() + 1), descriptionAt), entry(273, 4, 1, dataAt);
+    entry(277, 3, 1, 1), entry(278, 4, 1, height), entry(279, 4, 1, planeBytes);
+    put(0, 4);
+    b.insert(b.end(), description.begin(), description.end());
+    b.resize(dataAt, 0);
+    UInt32 stored = 0;
+    for (UInt32 ti = 0; ti < t; ++ti)
+        for (UInt32 zi = 0; zi < z; ++zi)
+            for (UInt32 ci = 0; ci < c && stored < planesStored; ++ci, ++stored)
+                for (UInt32 y = 0; y < height; ++y)
+                    for (UInt32 x = 0; x < width; ++x) put(UInt64(PatternValue(ti, ci, zi, y, x, 16)), 2);
+    WriteBytes(path, b);
+}
+
+TEST(TiffReader, ReadsImageJFilesOfOneDirectoryWithThePlanesOneAfterAnother) {
+    ScratchFolder folder;
+    const std::string description = "ImageJ=1.54f\nimages=12\nchannels=2\nslices=3\nframes=2\nhyperstack=true\n";
+    RawPage format = Format(16);
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        WriteOneDirectoryImageJ(folder / "big.tif", bigEndian, 2, 3, 2, 12, description);
+        const XImageInfo info = XTiffReader::ReadInfo(folder / "big.tif");
+        EXPECT_EQ(info.itsChannelCount, 2u);
+        EXPECT_EQ(info.itsSizeZ, 3u);
+        EXPECT_EQ(info.itsTimepointCount, 2u);
+        EXPECT_NE(info.itsContiguousOffset, 0u);
+        EXPECT_TRUE(HoldsPattern(info, format));
+
+        // One plane short: refused before anything is read.
+        WriteOneDirectoryImageJ(folder / "short.tif", bigEndian, 2, 3, 2, 11, description);
+        try {
+            XTiffReader::ReadInfo(folder / "short.tif");
+            ADD_FAILURE() << "a file one plane short was accepted";
+        } catch (const XException& e) {
+            EXPECT_NE(e.GetText().find("but the file holds 1 pages"), std::string::npos) << e.GetText();
+        }
+    }
+}
+
 std::vector<BadCase> BadCases() {
     return {
         {"missing file", [](const auto&) {}, "does not exist"},
@@ -317,6 +376,13 @@ std::vector<BadCase> BadCases() {
              WriteRawTiff(p, Pages(f, ImageJOrder(1, 2, 1)));
          },
          "declares 100 x 3 x 2 planes but the file holds 2 pages"},
+        {"ImageJ declares two planes on one page whose directory follows its data",
+         [](const auto& p) {
+             RawPage f = Format(16);
+             f.description = "ImageJ=1.54f\nimages=2\nslices=2\n";
+             WriteRawTiff(p, Pages(f, ImageJOrder(1, 1, 1)));
+         },
+         "declares 2 x 1 x 1 planes but the file holds 1 pages"},
         {"ImageJ declares an absurd number of slices",
          [](const auto& p) {
              RawPage f = Format(8);
