@@ -9,6 +9,7 @@
 
 #include "TestDataset.h"
 #include "TestRegions.h"
+#include "XPathFinder.h"
 #include "XProgress.h"
 #include "XRegionLengthMemntStgy.h"
 #include "XRegionMeasurementObject.h"
@@ -86,6 +87,29 @@ void BM_SkeletalLength(benchmark::State& state) {
     ReportPerObject(state, PopulationVoxels());
 }
 BENCHMARK(BM_SkeletalLength)->Unit(benchmark::kMillisecond);
+
+// The skeleton pieces alone: thinning, end-point extension and the walk.
+void BM_ThinAndWalk(benchmark::State& state) {
+    std::vector<XMaskVolume> grown;
+    for (const X3DRegion& region : Population()) {
+        X3DRect bounds = region.GetBounds();
+        bounds.Grow(1, 1, 1);
+        grown.emplace_back(bounds, 0);
+        grown.back().CopyIn(region.MakeMask());
+    }
+    for (auto _ : state) {
+        double total = 0;
+        for (const XMaskVolume& mask : grown) {
+            XMaskVolume skeleton = mask;
+            ThinToSkeleton(skeleton);
+            ExtendEndPoints(skeleton, mask);
+            total += XPathFinder().FindLength(skeleton, 0.2, 0.2, 0.5).first;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    ReportPerObject(state, PopulationVoxels());
+}
+BENCHMARK(BM_ThinAndWalk)->Unit(benchmark::kMillisecond);
 
 void BM_RegionStatistics(benchmark::State& state) {
     XProgressDisabler quiet;
