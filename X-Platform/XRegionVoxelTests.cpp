@@ -3,26 +3,36 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "XBoxCandidateIndex.h"
+#include "XLayoutForVolumeTool.h"
+#include "XMaskVolume.h"
 
 namespace {
 // A region's voxels, locked while the view lives, addressed by global coordinates.
 class XMaskView {
 public:
-    explicit XMaskView(const X3DRegion& region) : itsBox(region.GetBounds()), itsMask(region.GetMaskVolume()) {
-        if (itsMask) itsLock.emplace(*itsMask, kLockRead);
+    explicit XMaskView(const X3DRegion& region) : itsMask(region.GetMaskVolume()) {
+        if (!itsMask) return;
+        itsLock.emplace(*itsMask, kLockRead);
+        itsLayout = XLayoutForVolumeTool::GetLayoutForVolume(*itsMask);
     }
     // Every voxel of the box is set (the region keeps no mask).
     bool IsFull() const { return itsMask == nullptr; }
     // The byte of voxel (x, y, z), which must lie in the box; consecutive x follow.
-    const UInt8* At(SInt32 x, SInt32 y, SInt32 z) const { return itsMask->GetData() + itsMask->OffsetOf(x, y, z); }
+    const UInt8* At(SInt32 x, SInt32 y, SInt32 z) const { return itsLayout.itsData + itsLayout.OffsetOf({x, y, z}); }
 
 private:
-    X3DRect itsBox;
     const XMaskVolume* itsMask;
     std::optional<XLock> itsLock;
+    XHyperLayout<3, const unsigned char> itsLayout;
 };
+
+// A buffer's byte at voxel (x, y, z) through its layout.
+inline UInt8* BufferAt(const XHyperLayout<3, unsigned char>& layout, SInt32 x, SInt32 y, SInt32 z) {
+    return layout.itsData + layout.OffsetOf({x, y, z});
+}
 
 // Row kernels: byte accumulators and masks instead of branches, so that the
 // compiler turns them into vector code. Each answers for its whole row.
@@ -119,12 +129,13 @@ bool XRegionVoxelTests::RegionsTouchCollectingOverlap(const X3DRegion& a, const 
     const XMaskView& source = takeFromA ? ma : mb;
     const XMaskView& partner = takeFromA ? mb : ma;
 
-    auto buffer = std::make_unique<XRegionBuffer>(common, 0);
-    XLock bufferLock(*buffer, kLockReadWrite);
+    auto buffer = std::make_unique<XRegionBuffer>(common);
     const SInt32 width = common.GetWidth();
     bool found = false;
+    XLock bufferLock(*buffer, kLockReadWrite);
+    const XHyperLayout<3, unsigned char> layout = XLayoutForVolumeTool::GetLayoutForVolume(*buffer);
     ForEachRowUntil(common, [&](SInt32 y, SInt32 z) {
-        UInt8* out = buffer->GetData() + buffer->OffsetOf(common.itsLeft, y, z);
+        UInt8* out = BufferAt(layout, common.itsLeft, y, z);
         if (source.IsFull() && partner.IsFull()) {
             std::memset(out, 255, size_t(width));
             found = true;
@@ -178,11 +189,12 @@ bool XRegionVoxelTests::RegionContainsCollecting(const X3DRegion& container, con
     if (!HoldsEveryVoxel(mc, mi, inner.GetBounds())) return false;
 
     const X3DRect& box = inner.GetBounds();
-    auto buffer = std::make_unique<XRegionBuffer>(box, 0);
-    XLock bufferLock(*buffer, kLockReadWrite);
+    auto buffer = std::make_unique<XRegionBuffer>(box);
     const SInt32 width = box.GetWidth();
+    XLock bufferLock(*buffer, kLockReadWrite);
+    const XHyperLayout<3, unsigned char> layout = XLayoutForVolumeTool::GetLayoutForVolume(*buffer);
     ForEachRowUntil(box, [&](SInt32 y, SInt32 z) {
-        UInt8* out = buffer->GetData() + buffer->OffsetOf(box.itsLeft, y, z);
+        UInt8* out = BufferAt(layout, box.itsLeft, y, z);
         if (mi.IsFull()) {
             std::memset(out, 255, size_t(width));
             return false;
@@ -194,15 +206,20 @@ bool XRegionVoxelTests::RegionContainsCollecting(const X3DRegion& container, con
     return true;
 }
 
-bool XRegionVoxelTests::SubtractRegionFromMask(const X3DRegion& region, XMaskVolume& working) {
-    if (!XBoxCandidateIndex::BoxesMayMeet(working.GetBounds(), region.GetBounds())) return false;
-    const X3DRect common = working.GetBounds().Intersection(region.GetBounds());
+bool XRegionVoxelTests::SubtractRegionFromMask(const X3DRegion& region,
+                                               const XHyperLayout<3, unsigned char>& working) {
+    const X3DRect box(working.itsOrigin[0], working.itsOrigin[1], working.itsOrigin[2],
+                      working.itsOrigin[0] + SInt32(working.itsDimensions[0]),
+                      working.itsOrigin[1] + SInt32(working.itsDimensions[1]),
+                      working.itsOrigin[2] + SInt32(working.itsDimensions[2]));
+    if (!XBoxCandidateIndex::BoxesMayMeet(box, region.GetBounds())) return false;
+    const X3DRect common = box.Intersection(region.GetBounds());
     if (common.IsEmpty()) return false;
     XMaskView mr(region);
     const SInt32 width = common.GetWidth();
     bool cleared = false;
     ForEachRowUntil(common, [&](SInt32 y, SInt32 z) {
-        UInt8* pw = working.GetData() + working.OffsetOf(common.itsLeft, y, z);
+        UInt8* pw = BufferAt(working, common.itsLeft, y, z);
         if (mr.IsFull()) {
             cleared |= AnySet(pw, width);
             std::memset(pw, 0, size_t(width));
@@ -216,7 +233,7 @@ bool XRegionVoxelTests::SubtractRegionFromMask(const X3DRegion& region, XMaskVol
 
 X3DRegion XRegionVoxelTests::MakeRegion(const XRegionBuffer& buffer) {
     XLock lock(buffer, kLockRead);
-    return X3DRegion(buffer);
+    return X3DRegion(buffer.GetBounds(), buffer.GetData());
 }
 
 X3DRegion XRegionVoxelTests::MakeUnionRegion(const XRegionBufferList& buffers) {
@@ -228,11 +245,12 @@ X3DRegion XRegionVoxelTests::MakeUnionRegion(const XRegionBufferList& buffers) {
     XMaskVolume mask(box, 0);
     for (const auto& buffer : buffers) {
         XLock lock(*buffer, kLockRead);
-        const X3DRect& part = buffer->GetBounds();
+        const X3DRect part = buffer->GetBounds();
+        const auto layout = XLayoutForVolumeTool::GetLayoutForVolume(std::as_const(*buffer));
         const SInt32 width = part.GetWidth();
         ForEachRowUntil(part, [&](SInt32 y, SInt32 z) {
             UInt8* out = mask.GetData() + mask.OffsetOf(part.itsLeft, y, z);
-            const UInt8* in = buffer->GetData() + buffer->OffsetOf(part.itsLeft, y, z);
+            const UInt8* in = layout.itsData + layout.OffsetOf({part.itsLeft, y, z});
             for (SInt32 x = 0; x < width; ++x) out[x] |= in[x];
             return false;
         });

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "X3DRegion.h"
-#include "XMaskVolume.h"
+#include "XHyperBuffer.h"
+#include "XHyperLayout.h"
 
 // A byte buffer over a box receiving the voxels a test collects.
-using XRegionBuffer = XMaskVolume;
+using XRegionBuffer = XHyperBuffer<3, unsigned char>;
 using XRegionBufferList = std::vector<std::unique_ptr<XRegionBuffer>>;
 
 class XRegionVoxelTests {
@@ -34,9 +35,9 @@ public:
     static bool RegionContainsCollecting(const X3DRegion& container, const X3DRegion& inner,
                                          XRegionBufferList& groups);
 
-    // Clears in `working` every voxel set in `region`; true when at least one
-    // voxel was cleared.
-    static bool SubtractRegionFromMask(const X3DRegion& region, XMaskVolume& working);
+    // Clears in the working mask (its layout, locked by the caller) every
+    // voxel set in `region`; true when at least one voxel was cleared.
+    static bool SubtractRegionFromMask(const X3DRegion& region, const XHyperLayout<3, unsigned char>& working);
 
     // The region a buffer describes: its non-zero bytes.
     static X3DRegion MakeRegion(const XRegionBuffer& buffer);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "XLayoutForVolumeTool.h"
 #include "XRegionVoxelTests.h"
 
 namespace {
@@ -63,8 +64,9 @@ static void BM_SubtractRegionFromMask(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         XMaskVolume working = original;
+        const auto layout = XLayoutForVolumeTool::GetLayoutForVolume(working);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(XRegionVoxelTests::SubtractRegionFromMask(cut, working));
+        benchmark::DoNotOptimize(XRegionVoxelTests::SubtractRegionFromMask(cut, layout));
     }
 }
 BENCHMARK(BM_SubtractRegionFromMask)->Arg(8)->Arg(32)->Arg(64);

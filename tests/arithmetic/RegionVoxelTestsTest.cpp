@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawnRegions.h"
+#include "XLayoutForVolumeTool.h"
 #include "XRegionVoxelTests.h"
 
 namespace {
@@ -172,10 +173,11 @@ TEST(RegionVoxelTests, SubtractingClearsOnlyCommonVoxels) {
     };
     for (const XSubtractCase& c : cases) {
         XMaskVolume working = c.from.MakeMask();
-        EXPECT_EQ(XRegionVoxelTests::SubtractRegionFromMask(c.region, working), c.cleared) << c.name;
+        const auto layout = XLayoutForVolumeTool::GetLayoutForVolume(working);
+        EXPECT_EQ(XRegionVoxelTests::SubtractRegionFromMask(c.region, layout), c.cleared) << c.name;
         EXPECT_EQ(Picture(X3DRegion(working), 0, 0, 6, 3), c.remainder) << c.name;
         // Applying it again clears nothing more.
-        EXPECT_FALSE(XRegionVoxelTests::SubtractRegionFromMask(c.region, working)) << c.name;
+        EXPECT_FALSE(XRegionVoxelTests::SubtractRegionFromMask(c.region, layout)) << c.name;
     }
 }
 
