@@ -293,7 +293,8 @@ void LayOutImageJ(XImageInfo& info, const FirstPageMetadata& m, const std::vecto
     const std::optional<double> unit =
         d.itsUnit.empty() ? UnitOfResolution(m.resolutionUnit) : XPhysicalUnits::MicrometresPer(d.itsUnit);
     SetPixelSize(info, m, unit);
-    if (unit) info.itsCalibration[2] = *unit * (d.itsSpacing && *d.itsSpacing > 0 ? *d.itsSpacing : 1.0);
+    // ImageJ keeps a negative spacing for stacks taken top down.
+    if (unit) info.itsCalibration[2] = *unit * (d.itsSpacing && *d.itsSpacing != 0 ? std::fabs(*d.itsSpacing) : 1.0);
 
     const auto secondsPerUnit = XPhysicalUnits::SecondsPer(d.itsTimeUnit.empty() ? "sec" : d.itsTimeUnit);
     if (d.itsFrameInterval && secondsPerUnit && *d.itsFrameInterval > 0 &&

@@ -151,8 +151,8 @@ std::vector<ReadCase> ReadCases() {
         cases.push_back(k);
     }
     {
-        ReadCase k = Case("ImageJ slices from images= alone, escaped micro sign", Format(16), ImageJOrder(1, 4, 1));
-        k.format.description = "ImageJ=1.54f\nimages=4\nunit=\\u00B5m\nspacing=2\n";
+        ReadCase k = Case("ImageJ slices from images= alone, escaped micro sign, negative spacing", Format(16), ImageJOrder(1, 4, 1));
+        k.format.description = "ImageJ=1.54f\nimages=4\nunit=\\u00B5m\nspacing=-2\n";
         k.format.xResolution = 4, k.format.yResolution = 4;
         k.z = 4, k.kind = XImageFormat::kImageJ, k.calibration = {0.25, 0.25, 2.0}, k.calibrated = true;
         cases.push_back(k);
