@@ -259,7 +259,7 @@ XSampleDataGenerator::Files XSampleDataGenerator::WriteFiles(const std::filesyst
     const std::filesystem::path partial = files.itsTracks.string() + ".partial";
     {
         std::ofstream csv(partial, std::ios::binary | std::ios::trunc);
-        csv << "track_id,frame,x,y,z\n";
+        csv << "track_id,timepoint,x,y,z\n";
         for (const Spot& s : itsSpots)
             for (UInt32 t = 0; t < itsOptions.itsTimepoints; ++t) {
                 const Point& p = s.itsPositions[t];

@@ -44,7 +44,7 @@ public:
     struct Files {
         std::filesystem::path itsImage;   // two channels, uint16
         std::filesystem::path itsLabels;  // one channel, uint16, label n = nucleus n
-        std::filesystem::path itsTracks;  // CSV: track_id,frame,x,y,z (frame from 1, voxels)
+        std::filesystem::path itsTracks;  // CSV: track_id,timepoint,x,y,z (timepoint from 1, voxels)
     };
 
     static constexpr const char* kNucleiChannel = "DAPI";

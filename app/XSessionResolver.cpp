@@ -6,25 +6,41 @@
 
 #include "XDataMeasurementSession.h"
 #include "XException.h"
+#include "XImageSample.h"
 #include "XSampleDB.h"
 
-static bool IsSession(XSampleDB& db, UInt32 id) {
-    return db.Exists(id) && db.GetSampleVersion(id).IsA(XDataMeasurementSession::kVersion);
+namespace {
+
+bool IsA(XSampleDB& db, UInt32 id, XVersion version) {
+    return db.Exists(id) && db.GetSampleVersion(id).IsA(version);
 }
 
-UInt32 ResolveSession(XSampleDB& db, const std::string& nameOrID) {
+// The sample of a class that `nameOrID` names; `singular` and `plural` name the class in messages.
+UInt32 Resolve(XSampleDB& db, const std::string& nameOrID, XVersion version, const char* singular,
+               const char* plural) {
     UInt32 id = 0;
     auto [end, error] = std::from_chars(nameOrID.data(), nameOrID.data() + nameOrID.size(), id);
-    if (error == std::errc() && end == nameOrID.data() + nameOrID.size() && IsSession(db, id)) return id;
+    if (error == std::errc() && end == nameOrID.data() + nameOrID.size() && IsA(db, id, version)) return id;
 
     XString name = XString::FromUTF8(nameOrID);
     std::vector<UInt32> named;
     for (UInt32 candidate : db.GetAllSamples())
-        if (IsSession(db, candidate) && db.GetSampleName(candidate) == name) named.push_back(candidate);
+        if (IsA(db, candidate, version) && db.GetSampleName(candidate) == name) named.push_back(candidate);
     if (named.size() == 1) return named.front();
     if (named.empty())
-        throw XException(kErrBadArgument, XString(fmt::format("no measurement session has the ID or name \"{}\"",
-                                                              nameOrID)));
-    throw XException(kErrBadArgument, XString(fmt::format("{} sessions are named \"{}\" (IDs {}); name one by its ID",
-                                                          named.size(), nameOrID, fmt::join(named, ", "))));
+        throw XException(kErrBadArgument, XString::FromUTF8(fmt::format("no {} has the ID or name \"{}\"", singular,
+                                                                        nameOrID)));
+    throw XException(kErrBadArgument, XString::FromUTF8(fmt::format("{} {} are named \"{}\" (IDs {}); name one by its ID",
+                                                                    named.size(), plural, nameOrID,
+                                                                    fmt::join(named, ", "))));
+}
+
+}  // namespace
+
+UInt32 ResolveSession(XSampleDB& db, const std::string& nameOrID) {
+    return Resolve(db, nameOrID, XDataMeasurementSession::kVersion, "measurement session", "sessions");
+}
+
+UInt32 ResolveImageSample(XSampleDB& db, const std::string& nameOrID) {
+    return Resolve(db, nameOrID, XImageSample::kVersion, "image sample", "image samples");
 }

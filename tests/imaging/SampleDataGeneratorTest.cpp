@@ -139,7 +139,7 @@ TEST_F(SampleDataFiles, SpotsAreBrightInsideTheirNucleiOrOutsideAllAndTracked) {
     std::istringstream csv(std::string(ReadBytes(ourFiles.itsTracks).data(), ReadBytes(ourFiles.itsTracks).size()));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "track_id,frame,x,y,z");
+    EXPECT_EQ(line, "track_id,timepoint,x,y,z");
     size_t rows = 0;
     while (std::getline(csv, line)) {
         UInt32 track, frame;

@@ -1,0 +1,35 @@
+// strategies: lists the measurement strategy registry.
+#include <fmt/format.h>
+
+#include "XCommand.h"
+#include "XMeasurementStrategy.h"
+#include "XMeasurementStrategyManager.h"
+#include "XMeasuringTask.h"
+#include "XStrategyChoice.h"
+
+namespace {
+
+int RunStrategies(XCommandContext&) {
+    const std::vector<XMeasurementStrategy*> strategies = XMeasuringTask::GetRegistry().GetAllStrategies();
+    size_t width = std::string("Supported source data").size();
+    for (const XMeasurementStrategy* strategy : strategies)
+        width = std::max(width, DescribeSourceData(strategy->GetSupportedSourceData()).size());
+    fmt::print("{:>4}  {:<10}  {:<{}}  {:<8}  {}\n", "ID", "Flags", "Supported source data", width, "Requires",
+               "Name");
+    for (const XMeasurementStrategy* strategy : strategies)
+        fmt::print("{:>4}  0x{:08X}  {:<{}}  {:<8}  {}\n", strategy->GetID(), strategy->GetSupportedSourceData(),
+                   DescribeSourceData(strategy->GetSupportedSourceData()), width,
+                   DescribeSourceData(strategy->GetRequiredSourceData()), strategy->GetName().ToUTF8());
+    return 0;
+}
+
+const XCommand gStrategies("strategies",
+                           "list the measurement strategies (ID, source-data flags, required data, name)",
+                           [](CLI::App& command) -> XCommandRun {
+                               command.footer("\nExample:\n  legacy-measurements strategies\n"
+                                              "The IDs and names are what --strategies of measure and find-objects "
+                                              "take.");
+                               return RunStrategies;
+                           });
+
+}  // namespace

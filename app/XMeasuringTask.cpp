@@ -1,0 +1,251 @@
+#include "XMeasuringTask.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "X3DObjectFinder.h"
+#include "XDataFolder.h"
+#include "XDataMeasurementSession.h"
+#include "XDataRegistry.h"
+#include "XException.h"
+#include "XImageDataset.h"
+#include "XImageStack.h"
+#include "XLabelScanner.h"
+#include "XMeasurementContext.h"
+#include "XMeasurementStrategy.h"
+#include "XMeasurementStrategyManager.h"
+#include "XProgress.h"
+#include "XRegionMeasurementObject.h"
+#include "XSampleDB.h"
+#include "XSourceData.h"
+#include "XTrackCsvReader.h"
+#include "XTrackMeasurementObject.h"
+#include "XUndoSample.h"
+
+namespace {
+
+constexpr UInt32 kProgressKind = 3;
+constexpr UInt32 kProgressDelayMs = 2000;
+
+std::string DescribeObjects(UInt32 objectKind, UInt32 dimension) {
+    if (objectKind == kSourceDataTrack) return "track objects";
+    return fmt::format("region objects of {} data", dimension == kSourceData2D ? "2D" : "3D");
+}
+
+std::string DescribeSize(const X3DRect& bounds, UInt32 timepoints) {
+    return fmt::format("{} x {} x {} voxels, {} timepoint{}", bounds.GetWidth(), bounds.GetHeight(), bounds.GetDepth(),
+                       timepoints, timepoints == 1 ? "" : "s");
+}
+
+// The label image's volumes, checked to fit the dataset.
+std::unique_ptr<XImageStack> OpenLabels(const std::filesystem::path& path, const XImageDataset& dataset) {
+    auto stack = std::make_unique<XImageStack>(path);
+    const XImageInfo& info = stack->GetInfo();
+    const std::string name = path.string();
+    if (info.GetBounds() != dataset.GetDatasetBounds() || info.itsTimepointCount != dataset.GetTimepointCount())
+        throw XException(kErrBadArgument,
+                         XString::FromUTF8(fmt::format("the label image {} holds {}; the image has {}", name,
+                                                       DescribeSize(info.GetBounds(), info.itsTimepointCount),
+                                                       DescribeSize(dataset.GetDatasetBounds(),
+                                                                    dataset.GetTimepointCount()))));
+    if (info.itsChannelCount != 1 || info.itsComponentCount != 1)
+        throw XException(kErrBadArgument,
+                         XString::FromUTF8(fmt::format("the label image {} has {} channels of {} components; "
+                                                       "labels are one channel of one component",
+                                                       name, info.itsChannelCount, info.itsComponentCount)));
+    if (info.itsVoxelType == XVoxelType::kFloat32)
+        throw XException(kErrBadArgument,
+                         XString::FromUTF8(fmt::format("the label image {} holds floating-point voxels; labels are "
+                                                       "whole numbers (8, 16 or 32 bits)", name)));
+    return stack;
+}
+
+// The voxel of a position, when it lies in the box.
+bool VoxelOf(const double position[3], const X3DRect& bounds, X3DPoint& voxel) {
+    const double limits[3][2] = {{double(bounds.itsLeft), double(bounds.itsRight)},
+                                 {double(bounds.itsTop), double(bounds.itsBottom)},
+                                 {double(bounds.itsFront), double(bounds.itsBack)}};
+    SInt32 rounded[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        const double r = std::round(position[axis]);
+        if (!(r >= limits[axis][0] && r < limits[axis][1])) return false;
+        rounded[axis] = SInt32(r);
+    }
+    voxel = X3DPoint(rounded[0], rounded[1], rounded[2]);
+    return true;
+}
+
+// A track of the file's spots, each checked against the dataset.
+X3DTrack MakeTrack(const XTrackCsvReader::Track& source, const XImageDataset& dataset, const std::string& file,
+                   bool framesFromZero) {
+    const X3DRect bounds = dataset.GetDatasetBounds();
+    X3DTrack track;
+    for (const XTrackCsvReader::Spot& spot : source.itsSpots) {
+        const auto where = [&] { return fmt::format("{}, line {}", file, spot.itsLine); };
+        if (spot.itsTimepoint > dataset.GetTimepointCount()) {
+            const std::string time = framesFromZero ? fmt::format("frame {}", spot.itsTimepoint - 1)
+                                                    : fmt::format("timepoint {}", spot.itsTimepoint);
+            throw XException(kErrFile, XString::FromUTF8(fmt::format(
+                                           "{}: {} is beyond the image's {} timepoints{}", where(), time,
+                                           dataset.GetTimepointCount(),
+                                           framesFromZero ? " (frames count from 0)" : "")));
+        }
+        X3DPoint voxel;
+        if (!VoxelOf(spot.itsPosition, bounds, voxel))
+            throw XException(kErrFile, XString::FromUTF8(fmt::format(
+                                           "{}: the spot at ({}, {}, {}) lies outside the image of {} x {} x {} "
+                                           "voxels (positions are in voxels)",
+                                           where(), spot.itsPosition[0], spot.itsPosition[1], spot.itsPosition[2],
+                                           bounds.GetWidth(), bounds.GetHeight(), bounds.GetDepth())));
+        track.AddNodeInTimeOrder(voxel, spot.itsTimepoint,
+                                 X3DPointF(float(spot.itsPosition[0]), float(spot.itsPosition[1]),
+                                           float(spot.itsPosition[2])));
+    }
+    return track;
+}
+
+}  // namespace
+
+XMeasuringTask::XMeasuringTask(UInt32 imageSampleID)
+    : itsImageSampleID(imageSampleID), itsDataset(XImageDataset::Open(imageSampleID)) {}
+
+XMeasuringTask::~XMeasuringTask() = default;
+
+UInt32 XMeasuringTask::GetDimension() const {
+    const X3DRect bounds = itsDataset->GetDatasetBounds();
+    return bounds.itsBack - bounds.itsFront == 1 ? kSourceData2D : kSourceData3D;
+}
+
+XMeasurementStrategyManager& XMeasuringTask::GetRegistry() {
+    void* published = XDataRegistry::sValues[XDataRegistry::kMeasurementStrategySlot];
+    if (!published)
+        throw XException(kErrFile, "the measurement strategies are not available: the module is not loaded");
+    return *static_cast<XMeasurementStrategyManager*>(published);
+}
+
+bool XMeasuringTask::Applies(const XMeasurementStrategy& strategy, UInt32 objectKind, UInt32 dimension) {
+    if (!strategy.SupportsSourceData(objectKind)) return false;
+    if (!strategy.SupportsSourceData(kSourceData2D | kSourceData3D)) return true;
+    return strategy.SupportsSourceData(dimension);
+}
+
+std::vector<XMeasurementStrategy*> XMeasuringTask::GetStrategies(UInt32 objectKind) const {
+    const UInt32 dimension = GetDimension();
+    std::vector<XMeasurementStrategy*> applicable;
+    for (XMeasurementStrategy* strategy : GetRegistry().GetAllStrategies())
+        if (Applies(*strategy, objectKind, dimension)) applicable.push_back(strategy);
+    return itsChoice.Select(applicable, DescribeObjects(objectKind, dimension));
+}
+
+XMeasuringTask::Result XMeasuringTask::MeasureLabels(const std::filesystem::path& labelImage,
+                                                     const XString& sessionName) {
+    itsDataset->CheckFile();
+    std::unique_ptr<XImageStack> labels = OpenLabels(labelImage, *itsDataset);
+    return MeasureRegions(
+        [&](UInt32 t) {
+            std::vector<XNamedRegion> found;
+            for (XLabelScanner::LabelRegion& label : XLabelScanner::ScanLabels(*labels->GetVolume(t, 1)))
+                found.push_back({std::move(label.itsRegion), XString(fmt::format("Label {} (t{})", label.itsLabel, t))});
+            return found;
+        },
+        sessionName, "Measure Labels");
+}
+
+XMeasuringTask::Result XMeasuringTask::FindObjects(UInt32 channel, double threshold, UInt64 minimumVoxels,
+                                                   const XString& sessionName) {
+    if (channel < 1 || channel > itsDataset->GetChannelCount())
+        throw XException(kErrBadArgument, XString(fmt::format("the image has {} channels; there is no channel {}",
+                                                              itsDataset->GetChannelCount(), channel)));
+    if (!std::isfinite(threshold))
+        throw XException(kErrBadArgument, "the threshold must be a number");
+    itsDataset->CheckFile();
+    X3DObjectFinder finder;
+    finder.SetThreshold(threshold);
+    finder.SetMinimumVoxelCount(std::max<UInt64>(minimumVoxels, 1));
+    finder.SetConnectivity(26);
+    return MeasureRegions(
+        [&](UInt32 t) {
+            std::vector<XNamedRegion> found;
+            UInt32 number = 0;
+            for (X3DRegion& region : finder.ApplyTool(*itsDataset->GetVolume(t, channel)))
+                found.push_back({std::move(region), XString(fmt::format("Object {} (t{})", ++number, t))});
+            return found;
+        },
+        sessionName, "Find Objects");
+}
+
+XMeasuringTask::Result XMeasuringTask::MeasureRegions(const XRegionFinder& find, const XString& sessionName,
+                                                      const XString& undoName) {
+    Result result;
+    result.itsStrategies = GetStrategies(kSourceDataVolume);
+    auto session = std::make_unique<XDataMeasurementSession>(sessionName);
+    const UInt32 timepoints = itsDataset->GetTimepointCount();
+
+    // One step per timepoint searched and one per object measured; the
+    // objects' steps are added as each timepoint's objects are found.
+    XProgress progress(timepoints, kProgressKind, kProgressDelayMs, false);
+    progress.SetMessage("Measuring objects");
+    for (UInt32 t = 1; t <= timepoints; ++t) {
+        std::vector<XNamedRegion> found = find(t);
+        progress.SetCount(progress.GetCount() + UInt32(found.size()));
+        progress.Increment();
+        const XMeasurementContext context(itsDataset.get(), t);
+        for (XNamedRegion& region : found) {
+            const SInt32 id = SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID));
+            XRegionMeasurementObject object(id, region.itsName, region.itsRegion);
+            for (XMeasurementStrategy* strategy : result.itsStrategies) strategy->Measure(object, context);
+            session->AddRow(object);
+            progress.Increment();
+        }
+    }
+    result.itsObjectCount = UInt32(session->GetRowCount());
+    result.itsSessionID = StoreSession(std::move(session), undoName);
+    return result;
+}
+
+XMeasuringTask::Result XMeasuringTask::ImportTracks(const std::filesystem::path& csvFile,
+                                                    const XString& sessionName) {
+    Result result;
+    result.itsStrategies = GetStrategies(kSourceDataTrack);
+    const XTrackCsvReader::Result read = XTrackCsvReader::ReadFile(csvFile);
+    result.itsUntrackedSpots = read.itsUntrackedSpots;
+    auto session = std::make_unique<XDataMeasurementSession>(sessionName);
+
+    XProgress progress(UInt32(read.itsTracks.size()), kProgressKind, kProgressDelayMs, false);
+    progress.SetMessage("Measuring tracks");
+    for (const XTrackCsvReader::Track& source : read.itsTracks) {
+        const X3DTrack track = MakeTrack(source, *itsDataset, csvFile.string(), read.itsFramesFromZero);
+        const SInt32 id = SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID));
+        XTrackMeasurementObject object(id, XString(fmt::format("Track {}", source.itsID)), track);
+        // Set before measuring, so that the colour follows the track.
+        object.SetValue(double(source.itsID), "Tracking ID");
+        object.SetDefaultColour();
+        const XMeasurementContext context(itsDataset.get(), track.GetSortedTimepoints().front());
+        for (XMeasurementStrategy* strategy : result.itsStrategies) strategy->Measure(object, context);
+        session->AddRow(object);
+        progress.Increment();
+    }
+    result.itsObjectCount = UInt32(session->GetRowCount());
+    result.itsSessionID = StoreSession(std::move(session), "Import Tracks");
+    return result;
+}
+
+std::string XMeasuringTask::DescribeResult(const Result& result) {
+    XSampleDB& db = XSampleDB::GetDB();
+    const UInt32 image = XDataMeasurementSession::GetImageOf(result.itsSessionID);
+    std::string text = fmt::format("Made session {} \"{}\" of image sample {} \"{}\": {} object{}\n",
+                                   result.itsSessionID, db.GetSampleName(result.itsSessionID).ToUTF8(), image,
+                                   db.GetSampleName(image).ToUTF8(), result.itsObjectCount,
+                                   result.itsObjectCount == 1 ? "" : "s");
+    text += "Measured with: " + DescribeStrategies(result.itsStrategies) + "\n";
+    return text;
+}
+
+UInt32 XMeasuringTask::StoreSession(std::unique_ptr<XDataMeasurementSession> session, const XString& undoName) const {
+    XSampleDB& db = XSampleDB::GetDB();
+    XUndoSample undo(undoName, &db);
+    const UInt32 folder = XDataFolder::GetSessionsFolder(itsImageSampleID, true);
+    const UInt32 id = db.AddSample(std::move(session), folder, -1, XSampleDB::kChildTypeDerived);
+    undo.Commit();
+    return id;
+}

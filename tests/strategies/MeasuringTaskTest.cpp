@@ -1,0 +1,420 @@
+// The application's measuring task: sessions made from label images,
+// thresholds and track files of an imported image, measured by the
+// registered strategies, stored as one undo step or not at all.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <tuple>
+#include <unistd.h>
+
+#include "LabelledImageFiles.h"
+#include "XDBGetSample.h"
+#include "XDataFolder.h"
+#include "XDataMeasurementSession.h"
+#include "XException.h"
+#include "XImageDataset.h"
+#include "XImageImporter.h"
+#include "XMeasurementStrategy.h"
+#include "XMeasurementStrategyManager.h"
+#include "XMeasuringTask.h"
+#include "XNiceColours.h"
+#include "XProgress.h"
+#include "XRegionMeasurementObject.h"
+#include "XSampleDB.h"
+#include "XSourceData.h"
+#include "XTrackCsvReader.h"
+#include "XTrackMeasurementObject.h"
+
+namespace li = labelled_image;
+
+namespace {
+
+using Snapshot = std::vector<std::tuple<UInt32, UInt32, XString, UInt32, UInt32, bool>>;
+
+// Every sample of the default library with its class, name and place, and the undo step on top.
+std::pair<Snapshot, XString> TakeSnapshot() {
+    XSampleDB& db = XSampleDB::GetDB();
+    Snapshot samples;
+    for (UInt32 id : db.GetAllSamples())
+        samples.emplace_back(id, db.GetSampleVersion(id).GetWord(), db.GetSampleName(id), db.GetNormalParent(id),
+                             db.GetChildType(id), db.IsAttached(id));
+    return {samples, db.GetUndoName()};
+}
+
+template <class F>
+XException Failure(F f) {
+    try {
+        f();
+    } catch (const XException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no XException";
+    return XException(0);
+}
+
+XARGB32Colour DefaultColour(SInt64 n) {
+    XARGB32Colour colour = XNiceColours::kContrastingColours[n % 18];
+    colour.SetAlpha(127);
+    return colour;
+}
+
+double Gfp(UInt32 t, const li::Voxel& v) {
+    for (const auto& [blob, value] : li::Blobs(t))
+        if (blob.x == v.x && blob.y == v.y && blob.z == v.z) return value;
+    return 7;
+}
+
+class MeasuringTaskTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        itsDir = std::filesystem::temp_directory_path() /
+                 ("lm-measuring-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(itsDir);
+        itsFiles = li::Write(itsDir);
+        XSampleDB::OpenDefault(itsDir / "test.lmlib");
+        itsImage = XImageImporter::Import(itsFiles.itsImage);
+    }
+    void TearDown() override {
+        XProgress::ClearInterrupt();
+        XSampleDB::CloseDefault();
+        std::error_code ec;
+        std::filesystem::remove_all(itsDir, ec);
+    }
+
+    std::filesystem::path WriteText(const std::string& name, const std::string& text) const {
+        std::ofstream(itsDir / name, std::ios::binary) << text;
+        return itsDir / name;
+    }
+
+    std::filesystem::path itsDir;
+    li::Files itsFiles;
+    UInt32 itsImage = 0;
+};
+
+}  // namespace
+
+TEST_F(MeasuringTaskTest, LabelImageObjectsAreMeasuredIntoANewSessionOfTheImage) {
+    XMeasuringTask task(itsImage);
+    const XMeasuringTask::Result result = task.MeasureLabels(itsFiles.itsLabels, "Nuclei");
+
+    XSampleDB& db = XSampleDB::GetDB();
+    const UInt32 folder = db.GetNormalParent(result.itsSessionID);
+    EXPECT_EQ(db.GetSampleName(folder), "Measurement Sessions");
+    EXPECT_TRUE(db.GetSampleVersion(folder).IsA(XDataFolder::kVersion));
+    EXPECT_EQ(db.GetChildType(folder), XSampleDB::kChildTypeDerived);
+    EXPECT_EQ(db.GetNormalParent(folder), itsImage);
+    EXPECT_EQ(db.GetChildType(result.itsSessionID), XSampleDB::kChildTypeDerived);
+    EXPECT_EQ(XDataMeasurementSession::GetSessionIDs(itsImage), std::vector<UInt32>{result.itsSessionID});
+    EXPECT_EQ(db.GetUndoName(), "Measure Labels");
+
+    // Region strategies of 3D data, in registry order.
+    std::vector<UInt32> ids;
+    for (const XMeasurementStrategy* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
+    EXPECT_EQ(ids, (std::vector<UInt32>{1, 3, 4, 6, 7}));
+
+    XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
+    EXPECT_EQ(session->GetName(), "Nuclei");
+    ASSERT_EQ(session->GetRowCount(), 4u);
+    EXPECT_EQ(result.itsObjectCount, 4u);
+    EXPECT_EQ(session->GetCounter(XDataMeasurementSession::kNextObjectID), 5u);
+
+    struct Expected {
+        const char* name;
+        UInt32 t;
+        size_t labelIndex;
+        double voxels, cx, cy, cz;
+    };
+    const Expected expected[] = {{"Label 3 (t1)", 1, 0, 12, 1.5, 2, 0.5},
+                                 {"Label 7 (t1)", 1, 1, 4, 8.75, 6.5, 2.25},
+                                 {"Label 1000 (t1)", 1, 2, 1, 5, 5, 3},
+                                 {"Label 3 (t2)", 2, 0, 12, 2.5, 2, 1.5}};
+    const auto labels = li::Labels();
+    for (size_t row = 0; row < 4; ++row) {
+        const Expected& e = expected[row];
+        SCOPED_TRACE(e.name);
+        const auto* object = dynamic_cast<const XRegionMeasurementObject*>(session->GetRow(row));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetID(), SInt32(row + 1));
+        EXPECT_EQ(object->GetName(), e.name);
+        EXPECT_EQ(object->GetColour(), DefaultColour(SInt64(row + 1)));
+        EXPECT_EQ(object->GetRegion().GetVolume(), UInt32(e.voxels));
+        EXPECT_EQ(object->GetValue("Timepoint"), e.t);
+        EXPECT_EQ(object->GetValue("Time"), (e.t - 1) * 10.0 * 1e6);
+        EXPECT_EQ(object->GetValue("Voxel Count"), e.voxels);
+        EXPECT_DOUBLE_EQ(object->GetValue("Volume (Cal.)"), e.voxels * 0.5);
+        EXPECT_NEAR(object->GetValue("Centroid X"), e.cx, 1e-5);
+        EXPECT_NEAR(object->GetValue("Centroid Y"), e.cy, 1e-5);
+        EXPECT_NEAR(object->GetValue("Centroid Z"), e.cz, 1e-5);
+        EXPECT_NEAR(object->GetValue("Centroid Z (Cal.)"), e.cz * 2, 1e-5);
+        EXPECT_NEAR(object->GetValue("Mean", "DAPI"), li::Dapi(e.t, 0, 0, 0) + e.cx + 10 * e.cy + 100 * e.cz, 1e-9);
+
+        const std::vector<li::Voxel>& voxels = labels[e.t - 1][e.labelIndex].second;
+        double gfpSum = 0, dapiMin = 1e9, dapiMax = 0;
+        for (const li::Voxel& v : voxels) {
+            gfpSum += Gfp(e.t, v);
+            dapiMin = std::min(dapiMin, li::Dapi(e.t, v.x, v.y, v.z));
+            dapiMax = std::max(dapiMax, li::Dapi(e.t, v.x, v.y, v.z));
+        }
+        EXPECT_DOUBLE_EQ(object->GetValue("Mean", "GFP"), gfpSum / double(voxels.size()));
+        EXPECT_DOUBLE_EQ(object->GetValue("Sum", "GFP"), gfpSum);
+        EXPECT_EQ(object->GetValue("Min", "DAPI"), dapiMin);
+        EXPECT_EQ(object->GetValue("Max", "DAPI"), dapiMax);
+        EXPECT_FALSE(std::isnan(object->GetValue("Surface Area")));
+    }
+    // A single voxel has no skeleton to measure; the others have.
+    EXPECT_FALSE(std::isnan(session->GetRow(0)->GetValue("Skeletal Length")));
+}
+
+TEST_F(MeasuringTaskTest, ThresholdFindsTwentySixConnectedObjectsOfTheMinimumSize) {
+    XMeasuringTask task(itsImage);
+    struct Case {
+        UInt64 minimumVoxels;
+        std::vector<std::pair<std::string, double>> objects;  // name, voxel count
+    };
+    const Case cases[] = {
+        {3, {{"Object 1 (t1)", 5}, {"Object 2 (t1)", 3}, {"Object 1 (t2)", 5}}},
+        {1, {{"Object 1 (t1)", 5}, {"Object 2 (t1)", 3}, {"Object 3 (t1)", 2}, {"Object 1 (t2)", 5}}},
+        {6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minimumVoxels);
+        const XMeasuringTask::Result result = task.FindObjects(2, 50, c.minimumVoxels, "Blobs");
+        XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
+        ASSERT_EQ(session->GetRowCount(), c.objects.size());
+        for (size_t row = 0; row < c.objects.size(); ++row) {
+            const XMeasurementObject* object = session->GetRow(row);
+            EXPECT_EQ(object->GetName(), c.objects[row].first);
+            EXPECT_EQ(object->GetID(), SInt32(row + 1));
+            EXPECT_EQ(object->GetValue("Voxel Count"), c.objects[row].second);
+            EXPECT_GE(object->GetValue("Min", "GFP"), 50);
+        }
+    }
+    // Blob A holds the voxel of exactly 50 but not its neighbour of 49.
+    const XMeasuringTask::Result result = task.FindObjects(2, 50, 1, "Blobs");
+    XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
+    EXPECT_EQ(session->GetRow(0)->GetValue("Min", "GFP"), 50);
+    EXPECT_DOUBLE_EQ(session->GetRow(0)->GetValue("Mean", "GFP"), (60 + 60 + 50 + 60 + 70) / 5.0);
+    // Every run is a session of its own in the one folder.
+    EXPECT_EQ(XDataMeasurementSession::GetSessionIDs(itsImage).size(), 4u);
+}
+
+TEST_F(MeasuringTaskTest, TheStrategyChoiceRestrictsWhatIsMeasured) {
+    XMeasurementStrategyManager& registry = XMeasuringTask::GetRegistry();
+    struct Case {
+        std::string list;
+        std::vector<UInt32> measuredBy;
+        std::vector<const char*> present, absent;
+    };
+    const Case cases[] = {
+        {"Centroid", {6}, {"Centroid X"}, {"Voxel Count", "Timepoint", "Surface Area", "Skeletal Length"}},
+        {"mean,min,max,voxel count,volume,sum,standard deviation, 7", {4, 7}, {"Voxel Count", "Surface Area"},
+         {"Centroid X", "Timepoint"}},
+        {"TIMEPOINT", {1}, {"Timepoint"}, {"Voxel Count", "Total Length"}},
+        {"3,3", {3}, {"Skeletal Length"}, {"Voxel Count"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        XMeasuringTask task(itsImage);
+        task.SetStrategyChoice(XStrategyChoice::Parse(c.list, registry.GetAllStrategies()));
+        const XMeasuringTask::Result result = task.MeasureLabels(itsFiles.itsLabels, "Chosen");
+        std::vector<UInt32> ids;
+        for (const XMeasurementStrategy* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
+        EXPECT_EQ(ids, c.measuredBy);
+        XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
+        const std::set<XString> names = session->GetMeasurementNames();
+        for (const char* name : c.present) EXPECT_TRUE(names.count(name)) << name;
+        for (const char* name : c.absent) EXPECT_FALSE(names.count(name)) << name;
+    }
+
+    // Entries that choose nothing here are refused before anything is stored.
+    const auto before = TakeSnapshot();
+    XMeasuringTask task(itsImage);
+    task.SetStrategyChoice(XStrategyChoice::Parse("Centroid,9", registry.GetAllStrategies()));
+    const XException notForRegions = Failure([&] { task.MeasureLabels(itsFiles.itsLabels, "Tracks only"); });
+    EXPECT_EQ(notForRegions.GetErrorNumber(), kErrBadArgument);
+    EXPECT_NE(notForRegions.GetText().find("\"9\" does not measure region objects of 3D data"), std::string::npos)
+        << notForRegions.GetText();
+    EXPECT_EQ(TakeSnapshot(), before);
+    for (const char* list : {"Centroid,,7", "Volume", "12", "Surface Area, nonsense", ""}) {
+        SCOPED_TRACE(list);
+        EXPECT_EQ(Failure([&] { XStrategyChoice::Parse(list, registry.GetAllStrategies()); }).GetErrorNumber(),
+                  kErrBadArgument);
+    }
+}
+
+TEST_F(MeasuringTaskTest, OnePlaneImagesAreMeasuredByTheTwoDimensionalStrategies) {
+    const auto flat = itsDir / "flat.tif", flatLabels = itsDir / "flat-labels.tif";
+    const X3DRect plane(0, 0, 0, 12, 10, 1);
+    li::WriteTiff(flat, 1, {"DAPI"}, [&](UInt32, UInt32) {
+        auto volume = XVolume::MakeOwned(plane, XVoxelType::kUInt8);
+        for (SInt32 y = 0; y < 10; ++y)
+            for (SInt32 x = 0; x < 12; ++x) volume->SetValue(x, y, 0, x + y);
+        return volume;
+    });
+    li::WriteTiff(flatLabels, 1, {"Labels"}, [&](UInt32, UInt32) { return li::MakeLabels(1, plane); });
+    XMeasuringTask task(XImageImporter::Import(flat));
+    EXPECT_EQ(task.GetDimension(), kSourceData2D);
+    const XMeasuringTask::Result result = task.MeasureLabels(flatLabels, "Flat");
+    std::vector<UInt32> ids;
+    for (const XMeasurementStrategy* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
+    EXPECT_EQ(ids, (std::vector<UInt32>{1, 3, 5, 6, 8}));
+    XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
+    ASSERT_EQ(session->GetRowCount(), 1u);  // only label 3 reaches plane 0
+    const XMeasurementObject* object = session->GetRow(0);
+    EXPECT_EQ(object->GetValue("Pixel Count"), 6);
+    EXPECT_DOUBLE_EQ(object->GetValue("Mean", "DAPI"), 1.5 + 2);
+    EXPECT_FALSE(std::isnan(object->GetValue("Perimeter")));
+    EXPECT_TRUE(std::isnan(object->GetValue("Voxel Count")));
+    EXPECT_TRUE(std::isnan(object->GetValue("Surface Area")));
+}
+
+TEST_F(MeasuringTaskTest, LabelImagesThatDoNotFitAreRefusedAndTheLibraryIsUnchanged) {
+    XMeasuringTask task(itsImage);
+    task.MeasureLabels(itsFiles.itsLabels, "First");
+    const auto before = TakeSnapshot();
+
+    const auto smaller = itsDir / "smaller.tif", oneTimepoint = itsDir / "one.tif", twoChannels = itsDir / "two.tif",
+               floats = itsDir / "float.tif";
+    li::WriteTiff(smaller, 2, {"L"}, [](UInt32 t, UInt32) { return li::MakeLabels(t, X3DRect(0, 0, 0, 12, 10, 3)); });
+    li::WriteTiff(oneTimepoint, 1, {"L"}, [](UInt32 t, UInt32) { return li::MakeLabels(t); });
+    li::WriteTiff(twoChannels, 2, {"L", "M"}, [](UInt32 t, UInt32) { return li::MakeLabels(t); });
+    li::WriteTiff(floats, 2, {"L"}, [](UInt32 t, UInt32) { return li::MakeLabels(t, li::Bounds(), XVoxelType::kFloat32); });
+    std::ofstream(itsDir / "broken.tif") << "II*\0 not really";
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {smaller, "12 x 10 x 3 voxels"},  {oneTimepoint, "1 timepoint; the image has"},
+        {twoChannels, "2 channels"},      {floats, "floating-point"},
+        {itsDir / "broken.tif", "broken.tif"}, {itsDir / "absent.tif", "absent.tif"}};
+    for (const auto& [path, fragment] : cases) {
+        SCOPED_TRACE(path.string());
+        const XException e = Failure([&] { task.MeasureLabels(path, "Second"); });
+        EXPECT_NE(e.GetText().find(fragment), std::string::npos) << e.GetText();
+        EXPECT_EQ(TakeSnapshot(), before);
+    }
+
+    // An interrupt (Ctrl-C) during the work rolls everything back.
+    XProgress::RequestInterrupt();
+    EXPECT_EQ(Failure([&] { task.MeasureLabels(itsFiles.itsLabels, "Interrupted"); }).GetErrorNumber(),
+              kErrInterrupted);
+    XProgress::ClearInterrupt();
+    EXPECT_EQ(TakeSnapshot(), before);
+
+    // An image file that has gone is named, and nothing is stored.
+    std::filesystem::remove(itsFiles.itsImage);
+    XMeasuringTask orphan(itsImage);
+    const XException gone = Failure([&] { orphan.FindObjects(2, 50, 1, "Gone"); });
+    EXPECT_EQ(gone.GetErrorNumber(), kErrImageFile);
+    EXPECT_EQ(TakeSnapshot(), before);
+}
+
+TEST_F(MeasuringTaskTest, TracksAreReadFromCommonHeaderSpellingsAndMeasured) {
+    // Track 5 moves from (2, 3, 1) at the first timepoint to (5, 7, 1) at the
+    // second; track 2 is one spot at the second. Lines out of time order.
+    struct Case {
+        std::string text;
+    };
+    const Case cases[] = {
+        {"track_id,frame,x,y,z\n5,1,5,7,1\n2,1,1,1,0\n5,0,2,3,1\n"},
+        {"\xEF\xBB\xBFTRACK_ID,ID,FRAME,POSITION_X,POSITION_Y,POSITION_Z,POSITION_T\r\n"
+         "Track ID,Spot ID,Frame,X,Y,Z,T\r\n,,,(pixel),(pixel),(pixel),(sec)\r\n"
+         "5,11,1,5.0,7.0,1.0,10\r\n2,12,1,1,1,0,10\r\n5,10,0,2,3,1,0\r\n"},
+        {"Track;Timepoint;X [px];Y [px];Z [px]\n# a comment\n5;2;5;7;1\n\n2;2;1;1;0\n5;1;2;3;1\n"},
+        {"particle\tt\tx\ty\tz\n5\t1\t5\t7\t1\n2\t1\t1\t1\t0\n5\t0\t2\t3\t1\n"},
+        {"\"Track ID\",\"time point\",\"pos_x\",\"pos_y\",\"pos_z\"\n\"5\",\"2\",\"5\",\"7\",\"1\"\n"
+         "2,2,+1,1e0,0.0\n5,1,2,3,1\n,1,4,4,0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XMeasuringTask task(itsImage);
+        const XMeasuringTask::Result result = task.ImportTracks(WriteText("tracks.csv", c.text), "Tracks");
+        std::vector<UInt32> ids;
+        for (const XMeasurementStrategy* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
+        EXPECT_EQ(ids, (std::vector<UInt32>{2, 9}));
+        EXPECT_EQ(XSampleDB::GetDB().GetUndoName(), "Import Tracks");
+        XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
+        ASSERT_EQ(session->GetRowCount(), 2u);
+
+        const auto* two = dynamic_cast<const XTrackMeasurementObject*>(session->GetRow(0));
+        const auto* five = dynamic_cast<const XTrackMeasurementObject*>(session->GetRow(1));
+        ASSERT_TRUE(two && five);
+        EXPECT_EQ(two->GetName(), "Track 2");
+        EXPECT_EQ(five->GetName(), "Track 5");
+        EXPECT_EQ(two->GetID(), 1);
+        EXPECT_EQ(five->GetID(), 2);
+        EXPECT_EQ(two->GetValue("Tracking ID"), 2);
+        EXPECT_EQ(five->GetValue("Tracking ID"), 5);
+        // Coloured by the tracking ID, not the object ID.
+        EXPECT_EQ(five->GetColour(), DefaultColour(5));
+        EXPECT_EQ(five->GetTrack().GetColour(), DefaultColour(5));
+        EXPECT_EQ(two->GetColour(), DefaultColour(2));
+
+        EXPECT_EQ(five->GetTrack().GetTimepoints(), (std::vector<UInt32>{1, 2}));
+        EXPECT_EQ(five->GetTrack().GetNode(0).GetPoint(), X3DPoint(2, 3, 1));
+        EXPECT_EQ(five->GetTrack().GetPositions()[1], X3DPointF(5, 7, 1));
+        EXPECT_EQ(two->GetTrack().GetTimepoints(), std::vector<UInt32>{2});
+        EXPECT_DOUBLE_EQ(five->GetValue("Total Length"), 5);
+        EXPECT_DOUBLE_EQ(five->GetValue("Displacement"), 5);
+        EXPECT_DOUBLE_EQ(five->GetValue("CalDisplacement"), 2.5);
+        EXPECT_DOUBLE_EQ(five->GetValue("TrackVelocity"), 0.5);
+        EXPECT_DOUBLE_EQ(five->GetValue("CalTrackVelocity"), 0.25);
+        EXPECT_EQ(five->GetValue("TimeSpan"), 2);
+        EXPECT_EQ(two->GetValue("Total Length"), 0);
+        EXPECT_TRUE(std::isnan(two->GetValue("TrackVelocity")));
+        EXPECT_EQ(result.itsUntrackedSpots, &c == &cases[4] ? 1u : 0u);
+    }
+}
+
+TEST_F(MeasuringTaskTest, BrokenTrackFilesNameTheLineAndLeaveTheLibraryUnchanged) {
+    const auto before = TakeSnapshot();
+    const std::pair<std::string, std::string> cases[] = {
+        {"track_id,frame,x,y,z\n1,0,1,1,1\n1,1,abc,1,1\n", "line 3: the x \"abc\" is not a number"},
+        {"track_id,frame,x,y,z\n1,0,1,1,1\n\n1,1,2\n", "line 4: 3 fields where the header has at least 5"},
+        {"track_id,frame,x,y,z\n1,0,1,1,1\n1,2,1,1,1\n", "line 3: frame 2 is beyond the image's 2 timepoints"},
+        {"track_id,timepoint,x,y,z\n1,0,1,1,1\n", "line 2: the timepoint \"0\" is not a whole number of 1 or more"},
+        {"track_id,frame,x,y,z\n1,-1,1,1,1\n", "line 2: the frame \"-1\" is not a whole number of 0 or more"},
+        {"track_id,frame,x,y,z\n1.5,0,1,1,1\n", "line 2: the track ID \"1.5\" is not a whole number"},
+        {"track_id,frame,x,y,z\n1,0,12,1,1\n", "line 2: the spot at (12, 1, 1) lies outside the image"},
+        {"track_id,frame,x,y,z\n1,0,nan,1,1\n", "line 2: the x \"nan\" is not a number"},
+        {"track_id,frame,x,y,z\n1,0,\"1,1,1\n", "line 2: a quoted field is not closed"},
+        {"track_id,frame,x,y,z\n1,99999999999,1,1,1\n", "line 2: the frame \"99999999999\" is too large"},
+        {"\n\nid,frame,x,y,z\n1,0,1,1,1\n", "line 3: the header names no track ID column"},
+        {"track_id,POSITION_T,x,y,z\n", "POSITION_T is a time in seconds, not a frame number"},
+        {"track_id,frame,timepoint,x,y\n", "both give the time"},
+        {"track,track_id,frame,x,y\n", "the columns \"track\" and \"track_id\" say the same"},
+        {"track_id,frame,x,z\n", "no x and y columns"},
+        {"", "the file has no header line"},
+    };
+    for (const auto& [text, fragment] : cases) {
+        SCOPED_TRACE(text);
+        XMeasuringTask task(itsImage);
+        const auto path = WriteText("broken.csv", text);
+        const XException e = Failure([&] { task.ImportTracks(path, "Broken"); });
+        EXPECT_EQ(e.GetErrorNumber(), kErrFile);
+        EXPECT_NE(e.GetText().find(path.string()), std::string::npos) << e.GetText();
+        EXPECT_NE(e.GetText().find(fragment), std::string::npos) << e.GetText();
+        EXPECT_EQ(TakeSnapshot(), before);
+    }
+    XMeasuringTask task(itsImage);
+    EXPECT_EQ(Failure([&] { task.ImportTracks(itsDir / "absent.csv", "Absent"); }).GetErrorNumber(), kErrFile);
+    EXPECT_EQ(TakeSnapshot(), before);
+}
+
+TEST(TrackCsvReader, GroupsSpotsByTrackInAscendingOrderAndKeepsLineNumbers) {
+    std::istringstream text("track,frame,x,y\n10,2,1.25,2\n3,0,0,0\n10,0,4,5\n");
+    const XTrackCsvReader::Result read = XTrackCsvReader::Read(text, "memory");
+    EXPECT_TRUE(read.itsFramesFromZero);
+    EXPECT_EQ(read.itsSpotCount, 3u);
+    ASSERT_EQ(read.itsTracks.size(), 2u);
+    EXPECT_EQ(read.itsTracks[0].itsID, 3u);
+    EXPECT_EQ(read.itsTracks[1].itsID, 10u);
+    ASSERT_EQ(read.itsTracks[1].itsSpots.size(), 2u);
+    const XTrackCsvReader::Spot& first = read.itsTracks[1].itsSpots[0];
+    EXPECT_EQ(first.itsLine, 2u);
+    EXPECT_EQ(first.itsTimepoint, 3u);
+    EXPECT_EQ(first.itsPosition[0], 1.25);
+    EXPECT_EQ(first.itsPosition[2], 0.0);  // no z column
+    EXPECT_EQ(read.itsTracks[1].itsSpots[1].itsLine, 4u);
+}
