@@ -161,10 +161,9 @@ void XArithmeticHelper::JoinObjects(UInt32 sessionID, const std::vector<UInt32>&
     XAssertAt(rows.size() > 1, "XArithmeticHelper", __LINE__);
     if (rows.empty()) return;
     XUndoSample undo("Join Objects");
-    const XMeasurementObject* first = nullptr;
     XSessionReader session(sessionID);
     GetVSP();
-    first = GetRowObjects(*session, {rows.front()}).front();
+    const XMeasurementObject* first = GetRowObjects(*session, {rows.front()}).front();
     if (dynamic_cast<const XRegionMeasurementObject*>(first))
         JoinRegions(sessionID, rows);
     else if (dynamic_cast<const XPolyLineMeasurementObject*>(first))

@@ -213,3 +213,32 @@ TEST_F(JoinTest, JoinedTrackRunsInTimeOrderAndRelabelsTheRegionsOfItsTracks) {
     EXPECT_EQ(session->GetRow(4)->GetValue("Tracking ID"), 7.0);
     EXPECT_EQ(session->GetRow(6)->GetValue("Tracking ID"), 9.0);
 }
+
+TEST_F(JoinTest, ProgrammingErrorsAreReportedAndTheJoinGoesOn) {
+    std::vector<std::string> reports;
+    XInternalErrorWatch watch([&](const XInternalErrorReport& r) { reports.push_back(r.expression); });
+
+    // An empty polyline has no node of least degree: nothing links the two.
+    const X3DPolyLine stick = Line({{0, 0, 0}, {1, 0, 0}});
+    const X3DPolyLine joined = XArithmeticHelper::JoinTwoPolyLines(stick, X3DPolyLine());
+    EXPECT_EQ(joined, stick);
+    EXPECT_EQ(reports, std::vector<std::string>({"!minNodesTwo.empty()"}));
+
+    // Objects without any value call for no strategy: the joined object is stored unmeasured.
+    reports.clear();
+    auto bare = std::make_unique<XDataMeasurementSession>("Bare");
+    bare->AddRow(XRegionMeasurementObject(1, "a", Box(0, 0, 0, 1, 1, 1)));
+    bare->AddRow(XRegionMeasurementObject(2, "b", Box(1, 0, 0, 2, 1, 1)));
+    const UInt32 session = DB().AddSample(std::move(bare), itsFolder, -1, XSampleDB::kChildTypeDerived);
+    XArithmeticHelper helper(XViewManager::GetManager().GetTopView(), false);
+    helper.JoinObjects(session, {0, 1});
+    EXPECT_EQ(reports, std::vector<std::string>({"ourStrategies.size() != 0"}));
+    XDBGetSample<XDataMeasurementSession> result(session);
+    ASSERT_EQ(result->GetRowCount(), 3u);
+    EXPECT_EQ(result->GetRow(2)->GetName(), "Joined Region 1");
+    EXPECT_TRUE(result->GetRow(2)->GetValues().empty());
+
+    reports.clear();
+    helper.JoinObjects(session, {1});
+    EXPECT_EQ(reports, std::vector<std::string>({"rows.size() > 1", "ourStrategies.size() != 0"}));
+}
