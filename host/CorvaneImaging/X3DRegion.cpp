@@ -1,6 +1,7 @@
 #include "X3DRegion.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "XException.h"
@@ -129,9 +130,10 @@ void X3DRegion::CalculateCentroid(const X3DPointF& calibration, X3DPointF& centr
     }
     double sx = 0, sy = 0, sz = 0;
     if (!itsMask) {
-        sx = (itsBounds.itsLeft + itsBounds.itsRight - 1) / 2.0 * itsVolume;
-        sy = (itsBounds.itsTop + itsBounds.itsBottom - 1) / 2.0 * itsVolume;
-        sz = (itsBounds.itsFront + itsBounds.itsBack - 1) / 2.0 * itsVolume;
+        // Summed in 64 bits: the sum of two far coordinates overflows 32.
+        sx = (SInt64(itsBounds.itsLeft) + itsBounds.itsRight - 1) / 2.0 * itsVolume;
+        sy = (SInt64(itsBounds.itsTop) + itsBounds.itsBottom - 1) / 2.0 * itsVolume;
+        sz = (SInt64(itsBounds.itsFront) + itsBounds.itsBack - 1) / 2.0 * itsVolume;
     } else {
         const UInt8* p = itsMask->GetData();
         for (SInt32 z = itsBounds.itsFront; z < itsBounds.itsBack; ++z) {
@@ -205,7 +207,15 @@ void X3DRegion::ReadStream2(XStream& stream, UInt32) {
     UInt32 volume = stream.Read32();
     UInt8 hasMask = stream.Read8();
     auto corrupt = [](const char* why) { return XException(kErrStreamCorrupt, XString("region: ") + why); };
-    if (bounds.GetWidth() < 0 || bounds.GetHeight() < 0 || bounds.GetDepth() < 0) throw corrupt("negative extent");
+    // Extents are checked in 64 bits: far-apart coordinates would overflow the box's own arithmetic.
+    for (int axis = 0; axis < 3; ++axis) {
+        const SInt64 extent = SInt64(v[axis + 3]) - v[axis];
+        if (extent < 0) throw corrupt("negative extent");
+        if (extent > INT32_MAX) throw corrupt("extent out of range");
+    }
+    // A region counts its voxels in 32 bits; a larger box would also overflow its 64-bit voxel count.
+    const UInt64 area = UInt64(bounds.GetWidth()) * UInt64(bounds.GetHeight());
+    if (bounds.GetDepth() > 0 && area > UINT32_MAX / UInt64(bounds.GetDepth())) throw corrupt("box too large");
 
     if (!hasMask) {
         if (bounds.GetVolume() != volume) throw corrupt("voxel count does not match its box");

@@ -1,0 +1,129 @@
+// The region's stream form: round trips, and damaged forms refused before
+// anything is built from them (several found by fuzzing).
+#include <array>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "X3DRegion.h"
+#include "XException.h"
+#include "XMemoryStream.h"
+
+namespace {
+
+SInt32 ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const XException& e) {
+        return e.GetErrorNumber();
+    }
+    return 0;
+}
+
+// A ring in one plane: a masked region with a hole.
+X3DRegion Ring() {
+    const X3DRect box(-2, 3, 7, 2, 7, 8);
+    UInt8 mask[16];
+    for (int i = 0; i < 16; ++i) mask[i] = (i == 5 || i == 6 || i == 9 || i == 10) ? 0 : 1;
+    return X3DRegion(box, mask);
+}
+
+std::vector<UInt8> Written(const X3DRegion& region) {
+    XMemoryStream out;
+    region.WriteStream2(out, 0);
+    return out.TakeBuffer();
+}
+
+X3DRegion Read(std::vector<UInt8> bytes) {
+    XMemoryStream in(std::move(bytes));
+    X3DRegion region;
+    region.ReadStream2(in, 0);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    return region;
+}
+
+// A hand-made stream form: bounds, voxel count, mask flag, then mask bytes.
+std::vector<UInt8> HandForm(std::array<SInt32, 6> bounds, UInt32 volume, bool hasMask = false,
+                            std::vector<UInt8> runs = {}) {
+    XMemoryStream out;
+    for (SInt32 v : bounds) out.Write32(UInt32(v));
+    out.Write32(volume);
+    out.Write8(hasMask ? 1 : 0);
+    if (hasMask) {
+        out.Write32(UInt32(runs.size()));
+        out.WriteBuffer8(runs.data(), runs.size());
+    }
+    return out.TakeBuffer();
+}
+
+TEST(RegionStream, RegionsComeBackVoxelForVoxel) {
+    for (const X3DRegion& region : {X3DRegion(), X3DRegion(X3DRect(1, 2, 3, 4, 6, 8)), Ring(),
+                                    X3DRegion(X3DRect(INT32_MAX - 2, INT32_MIN, 0, INT32_MAX, INT32_MIN + 1, 1))}) {
+        const X3DRegion back = Read(Written(region));
+        EXPECT_EQ(back, region);
+        EXPECT_EQ(back.GetVolume(), region.GetVolume());
+        EXPECT_EQ(back.HasMask(), region.HasMask());
+    }
+}
+
+struct BadForm {
+    const char* what;
+    std::vector<UInt8> bytes;
+};
+
+TEST(RegionStream, DamagedFormsAreRefusedAndLeaveTheRegionAlone) {
+    std::vector<UInt8> truncated = Written(Ring());
+    truncated.pop_back();
+    // Ring() as runs over its 4 x 4 box: 0 clear, 5 set, 2 clear, 2 set, 2 clear, 5 set.
+    const std::vector<UInt8> ringRuns{0, 5, 2, 2, 2, 5};
+    // A mask flag with nothing after it.
+    std::vector<UInt8> claimsMask = HandForm({-2, 3, 7, 2, 7, 8}, 12);
+    claimsMask.back() = 1;
+    std::vector<UInt8> bigByteCount = HandForm({-2, 3, 7, 2, 7, 8}, 12, true, ringRuns);
+    bigByteCount[29] = 0xFF;
+    const BadForm cases[] = {
+        {"truncated mask", truncated},
+        {"negative extent", HandForm({0, 0, 0, -1, 1, 1}, 0)},
+        // Found by fuzzing: the extent right - left overflowed 32 bits.
+        {"coordinates too far apart", HandForm({-2005370843, 0, 0, 2021161080, 1, 1}, 0)},
+        // Found by fuzzing: 3 x 2^24 by 3 x 2^24 by 2^26 voxels is 0 in 64 bits, so
+        // the box passed as a plain box of 0 voxels and later made a mask of that size.
+        {"voxel count wrapping 64 bits", HandForm({0, 1 << 24, 2 << 24, 3 << 24, 4 << 24, 6 << 24}, 0)},
+        {"box beyond a 32-bit voxel count", HandForm({0, 0, 0, 65536, 65536, 1}, 0)},
+        {"plain box with another count", HandForm({0, 0, 0, 2, 2, 2}, 7)},
+        {"mask over an empty box", HandForm({0, 0, 0, 0, 4, 4}, 0, true, {})},
+        {"runs short of the box", HandForm({-2, 3, 7, 2, 7, 8}, 12, true, {0, 5, 2, 2, 2})},
+        {"runs beyond the box", HandForm({-2, 3, 7, 2, 7, 8}, 12, true, {0, 5, 2, 2, 2, 6})},
+        {"runs with another count", HandForm({-2, 3, 7, 2, 7, 8}, 11, true, ringRuns)},
+        {"unfinished run length", HandForm({-2, 3, 7, 2, 7, 8}, 12, true, {0, 5, 2, 2, 2, 0x85})},
+        {"run length of 2^63", HandForm({-2, 3, 7, 2, 7, 8}, 12, true,
+                                        {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01})},
+        {"mask without its bytes", claimsMask},
+        {"mask byte count beyond the stream", bigByteCount},
+    };
+    for (const BadForm& c : cases) {
+        SCOPED_TRACE(c.what);
+        X3DRegion region = Ring();
+        XMemoryStream in(c.bytes);
+        EXPECT_EQ(ErrorOf([&] { region.ReadStream2(in, 0); }), kErrStreamCorrupt);
+        EXPECT_EQ(region, Ring());
+    }
+    // The hand-made runs of the ring itself read as the ring.
+    EXPECT_EQ(Read(HandForm({-2, 3, 7, 2, 7, 8}, 12, true, ringRuns)), Ring());
+}
+
+// Found by fuzzing: the centroid of a plain box summed two coordinates in 32 bits.
+TEST(RegionStream, CentroidOfABoxFarOutKeepsItsCoordinates) {
+    const X3DRegion box(X3DRect(-1, -5, 0x40000001, 0, -3, 0x40000002));
+    X3DPointF centroid, calibrated;
+    box.CalculateCentroid(X3DPointF(1, 1, 2), centroid, calibrated);
+    EXPECT_EQ(centroid, X3DPointF(-1.0f, -4.5f, float(0x40000001)));
+    EXPECT_EQ(calibrated.z, 2.0f * float(0x40000001));
+
+    const X3DRegion wide(X3DRect(INT32_MAX - 4, 0, 0, INT32_MAX, 1, 1));
+    wide.CalculateCentroid(X3DPointF(1, 1, 1), centroid, calibrated);
+    EXPECT_EQ(centroid.x, float(INT32_MAX - 2.0));
+}
+
+}  // namespace
