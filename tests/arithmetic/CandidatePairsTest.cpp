@@ -1,0 +1,108 @@
+// The operations find their pairs through a box index; over crowded random
+// scenes their outputs must equal those of plain nested loops over every
+// pair of every timepoint.
+#include <random>
+
+#include "ArithmeticFixture.h"
+#include "TestRegions.h"
+#include "X3DObjectFinder.h"
+#include "XLayoutForVolumeTool.h"
+#include "XRegionVoxelTests.h"
+
+using namespace arithmetic_test;
+
+namespace {
+using XRegions = std::vector<X3DRegion>;
+
+// Blobs of random size and shape, crowded so that many touch, at timepoints 1 and 2.
+std::vector<XObjectSpec> RandomScene(std::mt19937& random, size_t count) {
+    std::uniform_int_distribution<SInt32> xy(3, 30), z(1, 5), radius(1, 4), timepoint(1, 2);
+    std::vector<XObjectSpec> objects;
+    for (size_t i = 0; i < count; ++i) {
+        const SInt32 r = radius(random);
+        X3DRegion blob = MakeEllipsoid(xy(random), xy(random), z(random), r + 0.5, r * 0.8 + 0.5, 1.5);
+        objects.push_back({SInt32(i + 1), blob, double(timepoint(random))});
+    }
+    return objects;
+}
+
+XRegions At(const std::vector<XObjectSpec>& objects, double t) {
+    XRegions regions;
+    for (const XObjectSpec& spec : objects)
+        if (spec.itsTimepoint == t) regions.push_back(spec.itsRegion);
+    return regions;
+}
+
+XRegions RegionsOf(const XOutputSession& session) {
+    XRegions regions;
+    for (const XOutputObject& object : session.itsObjects) regions.push_back(object.itsRegion);
+    return regions;
+}
+
+// Colocalise by nested loops: the regions of its four outputs.
+std::vector<XRegions> NestedColocalise(const std::vector<XObjectSpec>& one, const std::vector<XObjectSpec>& two) {
+    std::vector<XRegions> outputs(4);
+    for (double t : {1.0, 2.0}) {
+        const XRegions a = At(one, t), b = At(two, t);
+        XRegionBufferList overlaps;
+        for (const X3DRegion& r1 : a) {
+            bool touches = false;
+            for (const X3DRegion& r2 : b) touches |= XRegionVoxelTests::RegionsTouchCollectingOverlap(r1, r2, overlaps);
+            outputs[touches ? 0 : 1].push_back(r1);
+        }
+        for (const X3DRegion& r2 : b) {
+            bool touches = false;
+            for (const X3DRegion& r1 : a)
+                if ((touches = XRegionVoxelTests::RegionsTouch(r1, r2))) break;
+            outputs[touches ? 0 : 2].push_back(r2);
+        }
+        for (const auto& buffer : overlaps)
+            for (const X3DRegion& piece : X3DObjectFinder().ApplyTool(XRegionVoxelTests::MakeRegion(*buffer)))
+                outputs[3].push_back(piece);
+    }
+    return outputs;
+}
+
+// Subtract by nested loops: the regions of outputs 1 and 4.
+std::vector<XRegions> NestedSubtract(const std::vector<XObjectSpec>& one, const std::vector<XObjectSpec>& two) {
+    std::vector<XRegions> outputs(2);
+    for (double t : {1.0, 2.0}) {
+        const XRegions a = At(one, t), b = At(two, t);
+        for (const X3DRegion& r1 : a) {
+            XMaskVolume working = r1.MakeMask();
+            bool cleared = false;
+            for (const X3DRegion& r2 : b)
+                cleared |= XRegionVoxelTests::SubtractRegionFromMask(r2, XLayoutForVolumeTool::GetLayoutForVolume(working));
+            if (!cleared) outputs[0].push_back(r1);
+            else if (X3DRegion remainder(working); !remainder.IsEmpty()) outputs[0].push_back(remainder);
+        }
+        for (const X3DRegion& r2 : b) {
+            bool touches = false;
+            for (const X3DRegion& r1 : a)
+                if ((touches = XRegionVoxelTests::RegionsTouch(r1, r2))) break;
+            if (!touches) outputs[1].push_back(r2);
+        }
+    }
+    return outputs;
+}
+}  // namespace
+
+TEST_F(ArithmeticTest, IndexedPairsGiveTheOutputsOfNestedLoops) {
+    std::mt19937 random(1234);
+    for (int scene = 0; scene < 3; ++scene) {
+        const std::vector<XObjectSpec> one = RandomScene(random, 60), two = RandomScene(random, 90);
+        const UInt32 first = AddSession("One", one), second = AddSession("Two", two);
+
+        const std::vector<XOutputSession> colocalised = DescribeAll(Run(1, first, second));
+        const std::vector<XRegions> expected = NestedColocalise(one, two);
+        ASSERT_EQ(colocalised.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(RegionsOf(colocalised[i]), expected[i]) << scene << " output " << i;
+        EXPECT_GT(expected[3].size(), 10u) << "the scene should be crowded";
+
+        const std::vector<XOutputSession> subtracted = DescribeAll(Run(3, first, second));
+        const std::vector<XRegions> expectedSubtract = NestedSubtract(one, two);
+        ASSERT_EQ(subtracted.size(), 4u);
+        EXPECT_EQ(RegionsOf(subtracted[0]), expectedSubtract[0]) << scene;
+        EXPECT_EQ(RegionsOf(subtracted[3]), expectedSubtract[1]) << scene;
+    }
+}
