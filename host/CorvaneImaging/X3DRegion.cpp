@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "XException.h"
+#include "XMaskRuns.h"
 
 X3DRegion::X3DRegion(const X3DRect& box) {
     if (box.IsEmpty()) return;
@@ -16,6 +17,15 @@ X3DRegion::X3DRegion(const X3DRect& box) {
 X3DRegion::X3DRegion(const X3DRect& bounds, const UInt8* mask) { SetFromMask(bounds, mask); }
 
 X3DRegion::X3DRegion(const XMaskVolume& mask) { SetFromMask(mask.GetBounds(), mask.GetData()); }
+
+X3DRegion X3DRegion::FromTightMask(XMaskVolume&& mask, UInt32 count) {
+    X3DRegion region;
+    if (count == 0 || mask.GetBounds().IsEmpty()) return region;
+    region.itsBounds = mask.GetBounds();
+    region.itsVolume = count;
+    if (count != mask.GetBounds().GetVolume()) region.itsMask = std::make_shared<XMaskVolume>(std::move(mask));
+    return region;
+}
 
 void X3DRegion::SetFromMask(const X3DRect& bounds, const UInt8* mask) {
     itsBounds = X3DRect();
@@ -29,13 +39,11 @@ void X3DRegion::SetFromMask(const X3DRect& bounds, const UInt8* mask) {
     for (SInt32 z = 0; z < d; ++z) {
         for (SInt32 y = 0; y < h; ++y, p += w) {
             SInt32 first = -1, last = -1;
-            for (SInt32 x = 0; x < w; ++x) {
-                if (p[x]) {
-                    if (first < 0) first = x;
-                    last = x;
-                    ++count;
-                }
-            }
+            XMaskRuns::ForEachRun(p, w, [&](SInt32 start, SInt32 end) {
+                if (first < 0) first = start;
+                last = end - 1;
+                count += UInt64(end - start);
+            });
             if (first < 0) continue;
             minX = std::min(minX, first), maxX = std::max(maxX, last);
             minY = std::min(minY, y), maxY = std::max(maxY, y);
@@ -136,12 +144,16 @@ void X3DRegion::CalculateCentroid(const X3DPointF& calibration, X3DPointF& centr
         sz = (SInt64(itsBounds.itsFront) + itsBounds.itsBack - 1) / 2.0 * itsVolume;
     } else {
         const UInt8* p = itsMask->GetData();
+        const SInt32 width = itsBounds.GetWidth();
         for (SInt32 z = itsBounds.itsFront; z < itsBounds.itsBack; ++z) {
-            for (SInt32 y = itsBounds.itsTop; y < itsBounds.itsBottom; ++y) {
-                SInt64 rowCount = 0, rowX = 0;
-                for (SInt32 x = itsBounds.itsLeft; x < itsBounds.itsRight; ++x, ++p) {
-                    if (*p) ++rowCount, rowX += x;
-                }
+            for (SInt32 y = itsBounds.itsTop; y < itsBounds.itsBottom; ++y, p += width) {
+                // The row's count and sum of x run by run: exact integers however they are added up.
+                UInt64 count = 0, offsets = 0;
+                XMaskRuns::ForEachRun(p, width, [&](SInt32 start, SInt32 end) {
+                    count += UInt64(end - start);
+                    offsets += (UInt64(start) + UInt64(end - 1)) * UInt64(end - start) / 2;
+                });
+                const SInt64 rowCount = SInt64(count), rowX = rowCount * itsBounds.itsLeft + SInt64(offsets);
                 sx += double(rowX);
                 sy += double(rowCount) * y;
                 sz += double(rowCount) * z;

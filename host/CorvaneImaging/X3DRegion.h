@@ -20,6 +20,10 @@ public:
     // The region's bounds shrink to its set voxels; a full box keeps no mask.
     X3DRegion(const X3DRect& bounds, const UInt8* mask);
     explicit X3DRegion(const XMaskVolume& mask);
+    // The region of a mask already tight around its `count` set voxels (some
+    // voxel is set on each face of its box), taken over without a rescan: the
+    // same region as X3DRegion(mask), for makers that know both.
+    static X3DRegion FromTightMask(XMaskVolume&& mask, UInt32 count);
 
     const X3DRect& GetBounds() const { return itsBounds; }
     // Empty when its box has no extent on some axis (or it holds no voxel).

@@ -1,9 +1,11 @@
 #include "XImageStack.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <map>
 #include <new>
+#include <sys/mman.h>
 
 #include "XException.h"
 #include "XTiffReader.h"
@@ -45,13 +47,33 @@ bool XImageStack::IsLoaded(UInt32 t, UInt32 c) const {
     return itsBuffers[size_t(t - 1) * itsInfo.itsChannelCount + (c - 1)] != nullptr;
 }
 
+namespace {
+// Memory for a volume. Large volumes are asked to lie on 2 MB pages where the
+// system offers them: measuring reads an object's short rows far apart in a
+// large image, and on 4 KB pages nearly every row would miss the address
+// translation cache.
+std::shared_ptr<UInt8[]> AllocateVolume(UInt64 bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr UInt64 kHugePage = UInt64(2) << 20;
+    if (bytes >= 4 * kHugePage) {
+        const UInt64 rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* memory = std::aligned_alloc(size_t(kHugePage), size_t(rounded));
+        if (!memory) throw std::bad_alloc();
+        madvise(memory, size_t(rounded), MADV_HUGEPAGE);  // a hint: without it the pages are small
+        return std::shared_ptr<UInt8[]>(static_cast<UInt8*>(memory), [](UInt8* p) { std::free(p); });
+    }
+#endif
+    return std::make_unique_for_overwrite<UInt8[]>(bytes);
+}
+}  // namespace
+
 std::shared_ptr<const UInt8[]> XImageStack::LoadBuffer(UInt32 t, UInt32 c) const {
     std::lock_guard lock(itsMutex);
     auto& slot = itsBuffers[size_t(t - 1) * itsInfo.itsChannelCount + (c - 1)];
     if (slot) return slot;
-    std::unique_ptr<UInt8[]> buffer;
+    std::shared_ptr<UInt8[]> buffer;
     try {
-        buffer = std::make_unique_for_overwrite<UInt8[]>(itsInfo.GetVolumeBytes());
+        buffer = AllocateVolume(itsInfo.GetVolumeBytes());
     } catch (const std::bad_alloc&) {
         throw XException(kErrImageFile, XString::FromUTF8(fmt::format("{}: not enough memory for a volume of {} bytes",
                                                             itsInfo.itsPath.string(), itsInfo.GetVolumeBytes())));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "XException.h"
+#include "XMaskRuns.h"
 
 XRunComponents::XRunComponents(const X3DRect& box, UInt32 connectivity)
     : itsBox(box), itsConnectivity(connectivity == 6 || connectivity == 18 ? connectivity : 26) {
@@ -69,15 +70,7 @@ void XRunComponents::AddRun(SInt32 x0, SInt32 x1, SInt32 y, SInt32 z) {
 }
 
 void XRunComponents::AddMaskRow(const UInt8* row, SInt32 left, SInt32 width, SInt32 y, SInt32 z) {
-    for (SInt32 x = 0; x < width;) {
-        if (!row[x]) {
-            ++x;
-            continue;
-        }
-        const SInt32 start = x;
-        while (x < width && row[x]) ++x;
-        AddRun(left + start, left + x, y, z);
-    }
+    XMaskRuns::ForEachRun(row, width, [&](SInt32 start, SInt32 end) { AddRun(left + start, left + end, y, z); });
 }
 
 UInt32 XRunComponents::CountComponents() const {

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "XLockable.h"
+#include "XMaskRuns.h"
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -29,31 +30,116 @@ struct Running {
     }
 };
 
-// Walks the region's rows inside the volume: mask bytes and voxels side by side, by pointer.
+// A stretch of single-component integer voxels, all in the region. Narrow
+// partial sums let the compiler turn it into vector code; integer sums are
+// exact, so the result is that of adding the voxels one by one.
+template <class T>
+void AddIntegerRun(Running<T>& r, const T* __restrict voxels, SInt32 count) {
+    // Sums of up to 65536 voxels of 8 or 16 bits fit 32 bits.
+    using Partial = std::conditional_t<(sizeof(T) <= 2), UInt32, UInt64>;
+    constexpr SInt32 kChunk = sizeof(T) <= 2 ? 65536 : 1 << 30;
+    T lo = r.min, hi = r.max;
+    if (count < 32) {
+        // Most runs of an object's row are short: a plain loop, without vector set-up.
+        UInt64 sum = 0;
+        for (SInt32 x = 0; x < count; ++x) {
+            const T v = voxels[x];
+            sum += v;
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+        r.sum += sum, r.count += UInt64(count);
+        r.min = lo, r.max = hi;
+        return;
+    }
+    for (SInt32 start = 0; start < count;) {
+        const SInt32 end = count - start > kChunk ? start + kChunk : count;
+        Partial sum = 0;
+        for (SInt32 x = start; x < end; ++x) {
+            const T v = voxels[x];
+            sum += v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        r.sum += sum;
+        start = end;
+    }
+    r.count += UInt64(count);
+    r.min = lo, r.max = hi;
+}
+
+// A stretch of voxels with `components` interleaved components, all in the region, in order.
+template <class T>
+void AddRun(std::vector<Running<T>>& running, const T* voxels, SInt32 count, UInt32 components) {
+    if (components == 1) {
+        if constexpr (std::is_integral_v<T>) {
+            AddIntegerRun(running[0], voxels, count);
+        } else {
+            for (SInt32 x = 0; x < count; ++x) running[0].Add(voxels[x]);
+        }
+        return;
+    }
+    for (SInt32 x = 0; x < count; ++x, voxels += components)
+        for (UInt32 c = 0; c < components; ++c) running[c].Add(voxels[c]);
+}
+
+// Asks the memory for the voxel rows of a box a few rows ahead of their use.
+// An object's rows lie far apart in a large image, so reading them one after
+// the other waits on memory at every row; asked for early, they arrive
+// together while earlier rows are added up.
+class XRowPrefetcher {
+public:
+    XRowPrefetcher(const XVolume& volume, const X3DRect& box, ptrdiff_t rowBytes)
+        : itsRow(volume.GetVoxelAddress(box.itsLeft, box.itsTop, box.itsFront)), itsRowBytes(rowBytes),
+          itsRowStride(volume.GetRowStride()), itsPlaneStride(volume.GetPlaneStride()), itsHeight(box.GetHeight()),
+          itsRowsLeft(SInt64(box.GetHeight()) * box.GetDepth()) {
+        for (int i = 0; i < kDistance; ++i) FetchNext();
+    }
+    // Called once per row, in the box's order: asks for the row kDistance rows ahead.
+    void Next() { FetchNext(); }
+
+private:
+    static constexpr int kDistance = 12;
+    void FetchNext() {
+        if (itsRowsLeft <= 0) return;
+        __builtin_prefetch(itsRow);
+        __builtin_prefetch(itsRow + itsRowBytes - 1);
+        if (--itsRowsLeft == 0) return;
+        if (++itsY < itsHeight) {
+            itsRow += itsRowStride;
+        } else {
+            itsY = 0;
+            itsRow += itsPlaneStride - ptrdiff_t(itsHeight - 1) * itsRowStride;
+        }
+    }
+    const UInt8* itsRow;
+    ptrdiff_t itsRowBytes, itsRowStride, itsPlaneStride;
+    SInt32 itsHeight, itsY = 0;
+    SInt64 itsRowsLeft;
+};
+
+// Walks the region's rows inside the volume run by run: mask bytes and voxels
+// side by side, by pointer, in the voxels' order.
 template <class T>
 std::vector<Running<T>> Accumulate(const XVolume& volume, const X3DRegion& region, const X3DRect& common) {
     const UInt32 components = volume.GetComponentCount();
     std::vector<Running<T>> running(components);
     const XMaskVolume* mask = region.GetMaskVolume();
     const SInt32 width = common.GetWidth();
+    const ptrdiff_t rowBytes = ptrdiff_t(width) * volume.GetVoxelStride();
+    XRowPrefetcher prefetcher(volume, common, rowBytes);
     for (SInt32 z = common.itsFront; z < common.itsBack; ++z) {
         for (SInt32 y = common.itsTop; y < common.itsBottom; ++y) {
+            prefetcher.Next();
             const T* voxels = reinterpret_cast<const T*>(volume.GetVoxelAddress(common.itsLeft, y, z));
-            const UInt8* inside = mask ? mask->GetData() + mask->OffsetOf(common.itsLeft, y, z) : nullptr;
-            if (components == 1) {
-                Running<T>& r = running[0];
-                if (inside) {
-                    for (SInt32 x = 0; x < width; ++x)
-                        if (inside[x]) r.Add(voxels[x]);
-                } else {
-                    for (SInt32 x = 0; x < width; ++x) r.Add(voxels[x]);
-                }
+            if (!mask) {
+                AddRun(running, voxels, width, components);
                 continue;
             }
-            for (SInt32 x = 0; x < width; ++x, voxels += components) {
-                if (inside && !inside[x]) continue;
-                for (UInt32 c = 0; c < components; ++c) running[c].Add(voxels[c]);
-            }
+            const UInt8* inside = mask->GetData() + mask->OffsetOf(common.itsLeft, y, z);
+            XMaskRuns::ForEachRun(inside, width, [&](SInt32 start, SInt32 end) {
+                AddRun(running, voxels + size_t(start) * components, end - start, components);
+            });
         }
     }
     return running;
