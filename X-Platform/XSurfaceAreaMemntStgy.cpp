@@ -1,7 +1,11 @@
 #include "XSurfaceAreaMemntStgy.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "XLockable.h"
@@ -75,10 +79,13 @@ struct XCaseTriangles {
 };
 
 // Per-case triangle lists, in the triangle table's order, over a small set of
-// distinct cross products. Degenerate triangles stay in the lists so that the
-// sums see exactly the additions of a per-triangle evaluation.
+// distinct cross products. `cases` holds every triangle; `solidCases` leaves
+// out the degenerate ones (cross product 0), whose areas are +0: adding +0 to
+// a sum that starts at +0 and only grows changes no bit, so both lists give
+// exactly the sums of a per-triangle evaluation, the second with fewer additions.
 struct XSurfaceLookup {
     std::array<XCaseTriangles, 256> cases;
+    std::array<XCaseTriangles, 256> solidCases;
     std::vector<XCross> crosses;
     std::vector<double> areas;  // ½·|cross| per distinct cross product
 };
@@ -113,6 +120,10 @@ XSurfaceLookup BuildLookup() {
                 lookup.areas.push_back(0.5 * std::sqrt(cx * cx + cy * cy + cz * cz));
             }
             entry.cross[t] = UInt8(index);
+            if (!(cross == XCross{0, 0, 0})) {
+                XCaseTriangles& solid = lookup.solidCases[c];
+                solid.cross[solid.count++] = UInt8(index);
+            }
         }
     }
     return lookup;
@@ -132,24 +143,83 @@ std::pair<double, double> BoxSurfaceArea(const X3DRect& box, double X, double Y,
     return {area, calibrated};
 }
 
-// Bits of the four voxels of a cube face at one x: corner j = x + 2·z + 4·y offsets.
-inline unsigned FaceBits(const UInt8* p00, const UInt8* p01, const UInt8* p10, const UInt8* p11, ptrdiff_t x) {
-    return unsigned(p00[x] != 0) | unsigned(p01[x] != 0) << 2 | unsigned(p10[x] != 0) << 4 |
-           unsigned(p11[x] != 0) << 6;
+inline UInt64 LoadWord(const UInt8* p) {
+    UInt64 word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
+inline void StoreWord(UInt8* p, UInt64 word) { std::memcpy(p, &word, sizeof(word)); }
+
+constexpr UInt64 kLows = 0x7F7F7F7F7F7F7F7FULL, kHighs = 0x8080808080808080ULL;
+
+// The high bit of each byte of the word that is not 0.
+inline UInt64 NonZeroBytes(UInt64 word) { return (((word & kLows) + kLows) | word) & kHighs; }
+
+// The high bit of each byte of the word that is neither 0 nor 255.
+inline UInt64 MixedBytes(UInt64 word) { return NonZeroBytes(word) & NonZeroBytes(~word); }
+
+// The region's mask over its box grown by one voxel on every side, every
+// byte 1 where the region is set and 0 elsewhere (so the border is clear).
+// Rows are padded with clear bytes to a whole number of words plus one, so
+// that a word may be read from any voxel of a row.
+class XGrownMask {
+public:
+    XGrownMask(const XMaskVolume& mask) {
+        const X3DRect& b = mask.GetBounds();
+        const SInt32 width = b.GetWidth(), height = b.GetHeight(), depth = b.GetDepth();
+        itsRow = (ptrdiff_t(width) + 2 + 7) / 8 * 8 + 8;
+        itsPlane = itsRow * (height + 2);
+        const size_t size = size_t(itsPlane) * size_t(depth + 2);
+        itsBytes = std::make_unique_for_overwrite<UInt8[]>(size);
+        std::memset(itsBytes.get(), 0, size);
+        // kKeep + 8 - n: a word whose first n bytes are all ones, the others 0.
+        static constexpr UInt8 kKeep[16] = {255, 255, 255, 255, 255, 255, 255, 255};
+        const UInt8* source = mask.GetData();
+        const UInt8* const sourceEnd = source + mask.GetSize();
+        for (SInt32 z = 0; z < depth; ++z)
+            for (SInt32 y = 0; y < height; ++y, source += width) {
+                UInt8* out = itsBytes.get() + (z + 1) * itsPlane + (y + 1) * itsRow + 1;
+                for (SInt32 x = 0; x < width; x += 8) {
+                    // Only this row's bytes: the last word of a row takes no byte of the next.
+                    const SInt32 count = std::min(8, width - x);
+                    UInt64 word;
+                    if (source + x + 8 <= sourceEnd) {
+                        word = LoadWord(source + x) & LoadWord(kKeep + 8 - count);
+                    } else {
+                        UInt8 bytes[8] = {};
+                        for (SInt32 i = 0; i < count; ++i) bytes[i] = source[x + i];
+                        word = LoadWord(bytes);
+                    }
+                    StoreWord(out + x, NonZeroBytes(word) >> 7);
+                }
+            }
+    }
+    const UInt8* GetRow(SInt32 y, SInt32 z) const { return itsBytes.get() + z * itsPlane + y * itsRow; }
+    ptrdiff_t GetRowStride() const { return itsRow; }
+    ptrdiff_t GetPlaneStride() const { return itsPlane; }
+
+private:
+    ptrdiff_t itsRow, itsPlane;
+    std::unique_ptr<UInt8[]> itsBytes;
+};
+
+// The cases of the eight cubes from x on in a row pair of the grown mask, one
+// byte each: corner j of a cube is voxel (x + (j AND 1), y + ((j SHR 2) AND 1),
+// z + ((j SHR 1) AND 1)), so a face of four voxels at one x gives bits 0, 2,
+// 4 and 6, and the face at x + 1 the same bits shifted by one. Bytes are 0 or
+// 1, so no bit crosses into the next byte.
+inline UInt64 CubeCases(const UInt8* p00, const UInt8* p01, const UInt8* p10, const UInt8* p11, SInt32 x) {
+    const UInt64 low = LoadWord(p00 + x) | LoadWord(p01 + x) << 2 | LoadWord(p10 + x) << 4 | LoadWord(p11 + x) << 6;
+    const UInt64 high =
+        LoadWord(p00 + x + 1) | LoadWord(p01 + x + 1) << 2 | LoadWord(p10 + x + 1) << 4 | LoadWord(p11 + x + 1) << 6;
+    return low | high << 1;
 }
 }  // namespace
 
 std::pair<double, double> CalculateSurfaceArea(const X3DRegion& region, double X, double Y, double Z) {
     const XMaskVolume* regionMask = region.GetMaskVolume();
     if (!regionMask) return BoxSurfaceArea(region.GetBounds(), X, Y, Z);
-
-    X3DRect grownBounds = region.GetBounds();
-    grownBounds.Grow(1, 1, 1);
-    XMaskVolume grown(grownBounds, 0);
-    {
-        XLock sourceLock(*regionMask, kLockRead);
-        grown.CopyIn(*regionMask);
-    }
 
     const XSurfaceLookup& lookup = GetLookup();
     std::vector<double> calibratedAreas(lookup.crosses.size());
@@ -158,32 +228,55 @@ std::pair<double, double> CalculateSurfaceArea(const X3DRegion& region, double X
         const double a = cx * Y * Z, b = cy * X * Z, c = cz * X * Y;
         calibratedAreas[i] = 0.5 * std::sqrt(a * a + b * b + c * c);
     }
+    // Degenerate triangles may be left out when they add +0 to both sums.
+    const size_t degenerate = size_t(std::find(lookup.crosses.begin(), lookup.crosses.end(), XCross{0, 0, 0}) -
+                                     lookup.crosses.begin());
+    const bool addsZero = degenerate == lookup.crosses.size() ||
+                          (calibratedAreas[degenerate] == 0.0 && !std::signbit(calibratedAreas[degenerate]));
+    const std::array<XCaseTriangles, 256>& cases = addsZero ? lookup.solidCases : lookup.cases;
 
-    const SInt32 cubesX = grownBounds.GetWidth() - 1;
-    const SInt32 cubesY = grownBounds.GetHeight() - 1;
-    const SInt32 cubesZ = grownBounds.GetDepth() - 1;
+    // The cubes of the box grown by one voxel on every side, whose voxels
+    // outside the region are clear.
+    const X3DRect& bounds = region.GetBounds();
+    const SInt32 cubesX = bounds.GetWidth() + 1, cubesY = bounds.GetHeight() + 1, cubesZ = bounds.GetDepth() + 1;
     XProgress progress(UInt32(cubesZ), 3, 2000, false);
-    XLock lock(grown, kLockReadWrite);
-    const UInt8* base = grown.GetData();
+    const XGrownMask grown = [&] {
+        XLock lock(*regionMask, kLockRead);
+        return XGrownMask(*regionMask);
+    }();
     const ptrdiff_t row = grown.GetRowStride(), plane = grown.GetPlaneStride();
 
     double area = 0, calibrated = 0;
     for (SInt32 z = 0; z < cubesZ; ++z) {
         for (SInt32 y = 0; y < cubesY; ++y) {
-            const UInt8* p00 = base + z * plane + y * row;
+            const UInt8* p00 = grown.GetRow(y, z);
             const UInt8* p01 = p00 + plane;
             const UInt8* p10 = p00 + row;
             const UInt8* p11 = p10 + plane;
-            unsigned low = FaceBits(p00, p01, p10, p11, 0);
-            for (SInt32 x = 0; x < cubesX; ++x) {
-                const unsigned high = FaceBits(p00, p01, p10, p11, x + 1);
-                const unsigned cubeCase = low | high << 1;
-                low = high;
-                if (cubeCase == 0 || cubeCase == 255) continue;
-                const XCaseTriangles& triangles = lookup.cases[cubeCase];
-                for (unsigned t = 0; t < triangles.count; ++t) {
-                    area += lookup.areas[triangles.cross[t]];
-                    calibrated += calibratedAreas[triangles.cross[t]];
+            // Eight cubes at a time; only those whose case is neither 0 nor
+            // 255 add triangles, in ascending x. Cubes past the row read the
+            // clear padding: case 0.
+            for (SInt32 x = 0; x < cubesX; x += 8) {
+                UInt8 cubeCases[8];
+                UInt64 mixed = 0;
+                if constexpr (std::endian::native == std::endian::little) {
+                    const UInt64 word = CubeCases(p00, p01, p10, p11, x);
+                    StoreWord(cubeCases, word);
+                    mixed = MixedBytes(word);
+                } else {
+                    for (int i = 0; i < 8; ++i) {
+                        const ptrdiff_t at = x + i;
+                        cubeCases[i] = UInt8(p00[at] | p01[at] << 2 | p10[at] << 4 | p11[at] << 6 | p00[at + 1] << 1 |
+                                             p01[at + 1] << 3 | p10[at + 1] << 5 | p11[at + 1] << 7);
+                        if (cubeCases[i] != 0 && cubeCases[i] != 255) mixed |= UInt64(0x80) << (8 * i);
+                    }
+                }
+                for (; mixed; mixed &= mixed - 1) {
+                    const XCaseTriangles& triangles = cases[cubeCases[std::countr_zero(mixed) / 8]];
+                    for (unsigned t = 0; t < triangles.count; ++t) {
+                        area += lookup.areas[triangles.cross[t]];
+                        calibrated += calibratedAreas[triangles.cross[t]];
+                    }
                 }
             }
         }

@@ -131,6 +131,23 @@ TEST(SurfaceArea, MatchesPerTriangleEvaluationBitForBit) {
     EXPECT_EQ(CalculateSurfaceArea(ball, 0.2, 0.2, 0.7), ReferenceArea(ball, 0.2, 0.2, 0.7));
 }
 
+TEST(SurfaceArea, WideRegionsOfAnySetByteMatchPerTriangleEvaluation) {
+    // Rows long enough for the scan's eight-cube words, ending on every byte
+    // position; mask bytes of any non-zero value count as set.
+    std::mt19937 random(99);
+    const UInt8 setBytes[] = {1, 0x7F, 0x80, 0xFE, 0xFF};
+    for (int trial = 0; trial < 24; ++trial) {
+        SCOPED_TRACE(trial);
+        const SInt32 w = 9 + SInt32(random() % 40), h = 1 + SInt32(random() % 5), d = 1 + SInt32(random() % 4);
+        const X3DRect box(5, -2, 7, 5 + w, -2 + h, 7 + d);
+        std::vector<UInt8> mask(box.GetVolume());
+        for (UInt8& byte : mask) byte = random() % 3 ? setBytes[random() % std::size(setBytes)] : 0;
+        const X3DRegion region(box, mask.data());
+        if (!region.HasMask()) continue;
+        EXPECT_EQ(CalculateSurfaceArea(region, 0.2, 0.3, 0.9), ReferenceArea(region, 0.2, 0.3, 0.9));
+    }
+}
+
 TEST(SurfaceArea, EveryCaseIsARotationOfItsClass) {
     // The corner set of each class, taken from a case that uses the identity row.
     int canonical[15] = {};
