@@ -70,6 +70,11 @@ std::vector<X3DRegion> X3DObjectFinder::ApplyTool(const X3DRegion& region) const
             for (SInt32 y = box.itsTop; y < box.itsBottom; ++y, row += mask->GetRowStride())
                 runs.AddMaskRow(row, box.itsLeft, box.GetWidth(), y, z);
     }
+    // A region of one piece is its own object: the same voxels as a copy made from its runs.
+    if (runs.CountComponents() == 1) {
+        if (region.GetVolume() < itsMinimumVoxels) return {};
+        return {region};
+    }
     return runs.MakeRegions(itsMinimumVoxels);
 }
 

@@ -185,16 +185,17 @@ bool GetVarint(const UInt8*& p, const UInt8* end, UInt64& value) {
     return false;
 }
 
+// The mask's bytes as one sequence of alternating clear and set runs (clear first).
 std::vector<UInt8> EncodeRuns(const XMaskVolume& mask) {
     std::vector<UInt8> out;
-    const UInt8* p = mask.GetData();
-    const UInt8* end = p + mask.GetSize();
+    const UInt8* data = mask.GetData();
+    const size_t size = mask.GetSize();
+    out.reserve(size_t(mask.GetBounds().GetHeight()) * size_t(mask.GetBounds().GetDepth()) * 2 + 2);
     bool set = false;
-    while (p < end) {
-        const UInt8* start = p;
-        while (p < end && (*p != 0) == set) ++p;
-        PutVarint(out, UInt64(p - start));
-        set = !set;
+    for (size_t at = 0; at < size; set = !set) {
+        const size_t end = set ? XMaskRuns::NextClear(data, at, size) : XMaskRuns::NextSet(data, at, size);
+        PutVarint(out, UInt64(end - at));
+        at = end;
     }
     return out;
 }

@@ -16,23 +16,25 @@ inline UInt64 LoadWord(const UInt8* p) {
 }
 
 // The first x from `x` on whose byte is set; `width` when there is none.
-inline SInt32 NextSet(const UInt8* row, SInt32 x, SInt32 width) {
+template <class Index>
+inline Index NextSet(const UInt8* row, Index x, Index width) {
     if constexpr (std::endian::native == std::endian::little) {
         for (; x + 8 <= width; x += 8)
-            if (const UInt64 word = LoadWord(row + x)) return x + SInt32(std::countr_zero(word) / 8);
+            if (const UInt64 word = LoadWord(row + x)) return x + Index(std::countr_zero(word) / 8);
     }
     while (x < width && !row[x]) ++x;
     return x;
 }
 
 // The first x from `x` on whose byte is clear; `width` when there is none.
-inline SInt32 NextClear(const UInt8* row, SInt32 x, SInt32 width) {
+template <class Index>
+inline Index NextClear(const UInt8* row, Index x, Index width) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr UInt64 kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
         for (; x + 8 <= width; x += 8) {
             // The high bit of each zero byte; the lowest one marked is the first zero byte.
             const UInt64 word = LoadWord(row + x);
-            if (const UInt64 zeros = (word - kOnes) & ~word & kHighs) return x + SInt32(std::countr_zero(zeros) / 8);
+            if (const UInt64 zeros = (word - kOnes) & ~word & kHighs) return x + Index(std::countr_zero(zeros) / 8);
         }
     }
     while (x < width && row[x]) ++x;
@@ -42,7 +44,7 @@ inline SInt32 NextClear(const UInt8* row, SInt32 x, SInt32 width) {
 // Calls visit(start, end) for each run start <= x < end of set bytes, left to right.
 template <class Visit>
 inline void ForEachRun(const UInt8* row, SInt32 width, Visit&& visit) {
-    for (SInt32 x = NextSet(row, 0, width); x < width; x = NextSet(row, x, width)) {
+    for (SInt32 x = NextSet<SInt32>(row, 0, width); x < width; x = NextSet(row, x, width)) {
         const SInt32 end = NextClear(row, x, width);
         visit(x, end);
         x = end;

@@ -127,7 +127,9 @@ std::vector<X3DRegion> XRunComponents::MakeRegions(UInt64 minVoxels) const {
             const SInt32 y = itsBox.itsTop + SInt32(r.row % height), z = itsBox.itsFront + SInt32(r.row / height);
             std::memset(mask.GetData() + mask.OffsetOf(r.x0, y, z), 255, size_t(r.x1 - r.x0));
         }
-        regions.emplace_back(mask);
+        // The bounds are those of the runs, so the mask is tight.
+        if (c.voxels > UINT32_MAX) throw XException(kErrBadArgument, "region too large");
+        regions.push_back(X3DRegion::FromTightMask(std::move(mask), UInt32(c.voxels)));
     }
     return regions;
 }
