@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -58,12 +59,6 @@ bool Matches(const XTemplate& t, UInt32 n) {
            (!t.exactlyOne || std::popcount(n & t.exactlyOne) == 1);
 }
 
-bool MatchesAnyTemplate(UInt32 neighbourhood) {
-    for (const XTemplate& t : kTemplates)
-        if (Matches(t, neighbourhood)) return true;
-    return false;
-}
-
 // The twelve thinning orientations: canonical (a, b, c) maps to a·U + b·V + c·W.
 struct XAxes {
     SInt8 u[3], v[3], w[3];
@@ -75,53 +70,76 @@ constexpr XAxes kOrientations[12] = {
     {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
 };
 
-// Pointer offsets of the 27 canonical positions under one orientation.
-std::array<ptrdiff_t, 27> OrientedOffsets(const XAxes& axes, ptrdiff_t row, ptrdiff_t plane) {
-    std::array<ptrdiff_t, 27> offsets{};
-    for (int c = -1; c <= 1; ++c)
-        for (int b = -1; b <= 1; ++b)
-            for (int a = -1; a <= 1; ++a) {
-                const int dx = a * axes.u[0] + b * axes.v[0] + c * axes.w[0];
-                const int dy = a * axes.u[1] + b * axes.v[1] + c * axes.w[1];
-                const int dz = a * axes.u[2] + b * axes.v[2] + c * axes.w[2];
-                offsets[9 * (c + 1) + 3 * (b + 1) + (a + 1)] = dx + dy * row + dz * plane;
-            }
-    return offsets;
+// Neighbourhood words: bit 9·(dz + 1) + 3·(dy + 1) + (dx + 1) stands for the
+// voxel at image offset (dx, dy, dz), so that a word is read the same way
+// under every orientation. Each orientation gets the templates carried over
+// to image positions; matching a word against them is matching the canonical
+// neighbourhood against the templates.
+constexpr int ImagePosition(int dx, int dy, int dz) { return 9 * (dz + 1) + 3 * (dy + 1) + (dx + 1); }
+
+struct XOrientedTemplates {
+    XTemplate templates[14];
+    UInt32 alwaysClear;      // image positions every template needs clear
+    int below, ahead;        // image positions of canonical 4 and 16: every template needs one of them clear
+};
+
+std::array<XOrientedTemplates, 12> MakeOrientedTemplates() {
+    std::array<XOrientedTemplates, 12> all{};
+    for (int d = 0; d < 12; ++d) {
+        const XAxes& axes = kOrientations[d];
+        int image[27];
+        for (int c = -1; c <= 1; ++c)
+            for (int b = -1; b <= 1; ++b)
+                for (int a = -1; a <= 1; ++a)
+                    image[9 * (c + 1) + 3 * (b + 1) + (a + 1)] =
+                        ImagePosition(a * axes.u[0] + b * axes.v[0] + c * axes.w[0],
+                                      a * axes.u[1] + b * axes.v[1] + c * axes.w[1],
+                                      a * axes.u[2] + b * axes.v[2] + c * axes.w[2]);
+        auto carry = [&](UInt32 canonical) {
+            UInt32 bits = 0;
+            for (int k = 0; k < 27; ++k)
+                if (canonical >> k & 1) bits |= UInt32(1) << image[k];
+            return bits;
+        };
+        XOrientedTemplates& o = all[d];
+        o.alwaysClear = ~UInt32(0);
+        for (int i = 0; i < 14; ++i) {
+            const XTemplate& t = kTemplates[i];
+            o.templates[i] = {carry(t.set), carry(t.clear), carry(t.any), carry(t.notBothA), carry(t.notBothB),
+                              carry(t.exactlyOne)};
+            o.alwaysClear &= o.templates[i].clear;
+        }
+        o.below = image[4], o.ahead = image[16];
+    }
+    return all;
 }
 
-// One sub-iteration: every voxel inside the border of `source` is copied to
-// `dest`, or cleared when a template matches. Returns the number deleted.
-size_t ThinOnce(const UInt8* source, UInt8* dest, const X3DRect& bounds, const std::array<ptrdiff_t, 27>& offsets) {
-    const SInt32 w = bounds.GetWidth(), h = bounds.GetHeight(), d = bounds.GetDepth();
-    const ptrdiff_t row = w, plane = ptrdiff_t(w) * h;
-    // Every template needs canonical position 4 or 16 clear: a voxel with both set stays.
-    const ptrdiff_t below = offsets[4], ahead = offsets[16];
-    size_t deleted = 0;
-    for (SInt32 z = 1; z < d - 1; ++z)
-        for (SInt32 y = 1; y < h - 1; ++y) {
-            const ptrdiff_t start = z * plane + y * row + 1;
-            const UInt8* s = source + start;
-            UInt8* t = dest + start;
-            for (SInt32 x = 1; x < w - 1; ++x, ++s, ++t) {
-                if (!*s) {
-                    *t = 0;
-                    continue;
-                }
-                if (s[below] && s[ahead]) {
-                    *t = *s;
-                    continue;
-                }
-                UInt32 neighbourhood = 0;
-                for (int k = 0; k < 27; ++k) neighbourhood |= UInt32(s[offsets[k]] != 0) << k;
-                if (MatchesAnyTemplate(neighbourhood)) {
-                    *t = 0;
-                    ++deleted;
-                } else {
-                    *t = *s;
-                }
-            }
+const std::array<XOrientedTemplates, 12>& GetOrientedTemplates() {
+    static const std::array<XOrientedTemplates, 12> templates = MakeOrientedTemplates();
+    return templates;
+}
+
+// The neighbourhood word of the voxel at `voxel` in a buffer of 0/1 bytes:
+// three rows of three bytes per plane, each row's bits packed by one multiply
+// (bytes b0, b1, b2 become bits 16, 17, 18 with no carry between them).
+inline UInt32 NeighbourhoodWord(const UInt8* voxel, ptrdiff_t row, ptrdiff_t plane) {
+    UInt32 word = 0;
+    int shift = 0;
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dy = -1; dy <= 1; ++dy, shift += 3) {
+            const UInt8* p = voxel + dz * plane + dy * row - 1;
+            UInt32 bytes;
+            if constexpr (std::endian::native == std::endian::little) std::memcpy(&bytes, p, sizeof(bytes));
+            else bytes = UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16;
+            word |= ((((bytes & 0x010101u) * 0x10204u) >> 16) & 7u) << shift;
         }
-    return deleted;
+    return word;
+}
+
+bool MatchesAny(const XOrientedTemplates& o, UInt32 neighbourhood) {
+    for (const XTemplate& t : o.templates)
+        if (Matches(t, neighbourhood)) return true;
+    return false;
 }
 
 // Offsets of the 26 neighbours, dz slowest, then dy, then dx, each from -1 to +1.
@@ -136,25 +154,52 @@ std::array<ptrdiff_t, 26> NeighbourOffsets(ptrdiff_t row, ptrdiff_t plane) {
 }
 }  // namespace
 
+// The sub-iterations read the voxels as they were before it and clear the
+// voxels a template matches; they are run here in place, on a 0/1 copy of
+// the mask, with the decisions of a sub-iteration taken before any of them is
+// applied, and only over the set voxels (kept in a list). That deletes
+// exactly the voxels a sweep over the whole box between two buffers deletes.
 void ThinToSkeleton(XMaskVolume& mask) {
     const X3DRect& bounds = mask.GetBounds();
-    if (bounds.GetWidth() < 3 || bounds.GetHeight() < 3 || bounds.GetDepth() < 3) return;
-    XMaskVolume scratch(bounds, 0);
-    std::array<std::array<ptrdiff_t, 27>, 12> offsets;
-    for (int d = 0; d < 12; ++d) offsets[d] = OrientedOffsets(kOrientations[d], mask.GetRowStride(), mask.GetPlaneStride());
+    const SInt32 w = bounds.GetWidth(), h = bounds.GetHeight(), d = bounds.GetDepth();
+    if (w < 3 || h < 3 || d < 3) return;
+    const ptrdiff_t row = mask.GetRowStride(), plane = mask.GetPlaneStride();
+    UInt8* const bytes = mask.GetData();
+    // One byte of padding, so that the last voxel's row of three can be read as a word.
+    std::vector<UInt8> voxels(mask.GetSize() + 1, 0);
+    for (size_t i = 0; i < mask.GetSize(); ++i) voxels[i] = bytes[i] != 0;
+    std::vector<ptrdiff_t> candidates, deletions;
+    for (SInt32 z = 1; z < d - 1; ++z)
+        for (SInt32 y = 1; y < h - 1; ++y)
+            for (SInt32 x = 1; x < w - 1; ++x)
+                if (const ptrdiff_t at = z * plane + y * row + x; voxels[at]) candidates.push_back(at);
 
-    UInt8* buffers[2] = {mask.GetData(), scratch.GetData()};
-    int source = 0;
+    const auto& oriented = GetOrientedTemplates();
+    auto offsetOf = [&](int position) {
+        return ptrdiff_t(position % 3 - 1) + ptrdiff_t(position / 3 % 3 - 1) * row + ptrdiff_t(position / 9 - 1) * plane;
+    };
     size_t deleted;
     do {
         deleted = 0;
-        for (int d = 0; d < 12; ++d) {
+        for (int o = 0; o < 12; ++o) {
             XProgress::CheckInterrupt();
-            deleted += ThinOnce(buffers[source], buffers[1 - source], bounds, offsets[d]);
-            source = 1 - source;
+            const XOrientedTemplates& templates = oriented[o];
+            const ptrdiff_t below = offsetOf(templates.below), ahead = offsetOf(templates.ahead);
+            deletions.clear();
+            const UInt8* const v = voxels.data();
+            for (const ptrdiff_t at : candidates) {
+                // Cheap tests first: positions every template needs clear.
+                if (v[at + below] && v[at + ahead]) continue;
+                const UInt32 neighbourhood = NeighbourhoodWord(v + at, row, plane);
+                if (neighbourhood & templates.alwaysClear) continue;
+                if (MatchesAny(templates, neighbourhood)) deletions.push_back(at);
+            }
+            if (deletions.empty()) continue;
+            for (const ptrdiff_t at : deletions) voxels[at] = 0, bytes[at] = 0;
+            std::erase_if(candidates, [&](ptrdiff_t at) { return !voxels[at]; });
+            deleted += deletions.size();
         }
     } while (deleted != 0);
-    if (source == 1) mask.CopyIn(scratch);
 }
 
 void ExtendEndPoints(XMaskVolume& skeleton, const XMaskVolume& region) {

@@ -33,8 +33,11 @@ void XRunComponents::JoinWithRow(UInt32 run, UInt32 row, bool diagonal) {
     // With diagonal neighbours a run also touches runs ending just before it or starting just after it.
     const SInt32 from = diagonal ? r.x0 - 1 : r.x0, to = diagonal ? r.x1 + 1 : r.x1;
     auto first = itsRuns.begin() + itsRowStart[row], last = itsRuns.begin() + itsRowStart[row + 1];
-    auto it = std::upper_bound(first, last, from, [](SInt32 x, const Run& other) { return x < other.x1; });
-    for (; it != last && it->x0 < to; ++it) Join(run, UInt32(it - itsRuns.begin()));
+    // Rows of an object hold a run or two: a plain walk; a binary search only for rows of many.
+    auto it = last - first <= 8 ? first
+                                : std::upper_bound(first, last, from, [](SInt32 x, const Run& other) { return x < other.x1; });
+    for (; it != last && it->x0 < to; ++it)
+        if (it->x1 > from) Join(run, UInt32(it - itsRuns.begin()));
 }
 
 void XRunComponents::AddRun(SInt32 x0, SInt32 x1, SInt32 y, SInt32 z) {
