@@ -168,7 +168,7 @@ void ThinToSkeleton(XMaskVolume& mask) {
     // One byte of padding, so that the last voxel's row of three can be read as a word.
     std::vector<UInt8> voxels(mask.GetSize() + 1, 0);
     for (size_t i = 0; i < mask.GetSize(); ++i) voxels[i] = bytes[i] != 0;
-    std::vector<ptrdiff_t> candidates, deletions;
+    std::vector<ptrdiff_t> candidates, maybe, deletions;
     for (SInt32 z = 1; z < d - 1; ++z)
         for (SInt32 y = 1; y < h - 1; ++y)
             for (SInt32 x = 1; x < w - 1; ++x)
@@ -185,18 +185,30 @@ void ThinToSkeleton(XMaskVolume& mask) {
             XProgress::CheckInterrupt();
             const XOrientedTemplates& templates = oriented[o];
             const ptrdiff_t below = offsetOf(templates.below), ahead = offsetOf(templates.ahead);
-            deletions.clear();
+            // A position every template needs clear (the voxel itself, which is set, when there is none).
+            const ptrdiff_t clear = templates.alwaysClear ? offsetOf(std::countr_zero(templates.alwaysClear)) : 0;
+            // First the cheap tests, without branches: every template needs
+            // canonical 4 or 16 clear, and `clear`. Then the templates, for those left.
             const UInt8* const v = voxels.data();
+            maybe.resize(candidates.size());
+            size_t count = 0;
             for (const ptrdiff_t at : candidates) {
-                // Cheap tests first: positions every template needs clear.
-                if (v[at + below] && v[at + ahead]) continue;
+                maybe[count] = at;
+                count += size_t(!((v[at + below] & v[at + ahead]) | (clear ? v[at + clear] : 0)));
+            }
+            deletions.clear();
+            for (size_t i = 0; i < count; ++i) {
+                const ptrdiff_t at = maybe[i];
                 const UInt32 neighbourhood = NeighbourhoodWord(v + at, row, plane);
                 if (neighbourhood & templates.alwaysClear) continue;
                 if (MatchesAny(templates, neighbourhood)) deletions.push_back(at);
             }
             if (deletions.empty()) continue;
             for (const ptrdiff_t at : deletions) voxels[at] = 0, bytes[at] = 0;
-            std::erase_if(candidates, [&](ptrdiff_t at) { return !voxels[at]; });
+            // Dropping the deleted voxels from the list, without branches.
+            size_t kept = 0;
+            for (const ptrdiff_t at : candidates) candidates[kept] = at, kept += voxels[at];
+            candidates.resize(kept);
             deleted += deletions.size();
         }
     } while (deleted != 0);
