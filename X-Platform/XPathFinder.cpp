@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CorvaneInternalError.h"
+#include "XMaskRuns.h"
 
 namespace {
 // Neighbour offsets in the order the walk tries them: faces, then edges, then corners.
@@ -72,16 +73,20 @@ void XPathFinder::SetUp(const XMaskVolume& mask, double X, double Y, double Z) {
 X3DPoint XPathFinder::FindStartVoxel(const XMaskVolume& mask) {
     const X3DRect& bounds = mask.GetBounds();
     const SInt32 w = bounds.GetWidth(), h = bounds.GetHeight(), d = bounds.GetDepth();
-    const UInt8* p = mask.GetData();
+    const UInt8* data = mask.GetData();
     SInt64 bestSum = SInt64(w) * h * d;
     SInt32 xPos = 0, yPos = 0, zPos = 0;
-    for (SInt32 z = 0; z < d; ++z)
-        for (SInt32 y = 0; y < h; ++y)
-            for (SInt32 x = 0; x < w; ++x, ++p)
-                if (*p && x + y + z < bestSum) {
-                    bestSum = x + y + z;
-                    xPos = x, yPos = y, zPos = z;
-                }
+    // The first set voxel of a row has the row's smallest sum, and rows and
+    // planes whose y + z already reach the best sum cannot improve it: the
+    // same voxel as a test of every voxel in scan order.
+    for (SInt32 z = 0; z < d && z < bestSum; ++z)
+        for (SInt32 y = 0; y < h && SInt64(y) + z < bestSum; ++y) {
+            const SInt32 x = XMaskRuns::NextSet(data + (size_t(z) * h + y) * w, SInt32(0), w);
+            if (x < w && SInt64(x) + y + z < bestSum) {
+                bestSum = SInt64(x) + y + z;
+                xPos = x, yPos = y, zPos = z;
+            }
+        }
     if (!((xPos > 0) && (yPos > 0) && (zPos > 0)))
         CorvaneInternalError("( xPos > 0 ) && ( yPos > 0 ) && ( zPos > 0 )", "XPathFinder", 115);
     return {xPos, yPos, zPos};
