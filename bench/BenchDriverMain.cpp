@@ -19,7 +19,8 @@
 //   session_write   store the measured objects' session in a library
 //   session_read    read it back from the library
 //   csv_export      export its objects table as comma-delimited text to a file
-//   measure         `PROGRAM measure ...` end to end, with its peak memory (only with --cli)
+//   measure         `PROGRAM measure image --labels ...` end to end, in a fresh copy of a library into which
+//                   the image was imported once, with the child's peak memory (only with --cli)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -354,13 +355,22 @@ void XDriver::RunLibraryTasks() {
 }
 
 void XDriver::RunMeasureCommand() {
+    // A library holding the imported image, made once; every run measures in a fresh copy of it.
     const std::filesystem::path library = itsOptions.work / "measure.lmlib";
+    const std::filesystem::path imported = itsOptions.work / "imported.lmlib";
+    auto removeLibrary = [](const std::filesystem::path& path) {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+    };
+    removeLibrary(imported);
+    RunChild({itsOptions.cli.string(), "--library", imported.string(), "import", itsFiles.itsImage.string(),
+              "--name", "image"});
     std::vector<double> samples, wall;
     UInt64 peak = 0;
     auto once = [&] {
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(library.string() + suffix);
-        const XChildRun run = RunChild({itsOptions.cli.string(), "--library", library.string(), "measure",
-                                        itsFiles.itsImage.string(), "--labels", itsFiles.itsLabels.string()});
+        removeLibrary(library);
+        std::filesystem::copy_file(imported, library);
+        const XChildRun run = RunChild({itsOptions.cli.string(), "--library", library.string(), "measure", "image",
+                                        "--labels", itsFiles.itsLabels.string()});
         peak = std::max(peak, run.peakBytes);
         return run;
     };

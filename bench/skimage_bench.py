@@ -5,13 +5,17 @@
 
 Times, on the reference dataset, the scikit-image (and SciPy) code a user
 would write for each task of bench-driver, and prints one JSON object with
-each task's median and samples in seconds. Every task runs once to warm up
-(the slow per-object tasks warm up on their first 200 objects) and then
-N times (fast tasks, default 3) or M times (per-object tasks, default 1).
+each task's median and samples in seconds (processor time, and wall time
+beside it). Every task runs once to warm up (the slow per-object tasks, and
+`measure`, warm up on the surface areas of the first 200 objects) and then
+N times (whole-image tasks, default 3) or M times (per-object tasks and
+`measure`, default 1). Tasks: load, floor, scan (find_objects),
+region_stats, surface_area, skeleton, colocalise, measure.
 """
 import argparse
 import json
 import logging
+import os
 import statistics
 import sys
 import time
@@ -81,6 +85,30 @@ def colocalise(labels, spots):
     return pairs, counts, touching_one, touching_two, count
 
 
+def measure_end_to_end(files, calibration, output):
+    """What `legacy-measurements measure` does, in scikit-image: read the image
+    and its label image, then per object the voxel count and volume, centroid,
+    intensity minimum, maximum, mean and sum of both channels, the surface
+    area and the skeleton (its voxel count standing for the length); the table
+    is written as CSV."""
+    image, labels = load(files["image"]), load(files["labels"])
+    table = region_stats(labels, image)
+    voxel_volume = calibration[0] * calibration[1] * calibration[2]
+    table["volume"] = table["area"] * voxel_volume
+    for channel in range(image.shape[1]):
+        table[f"intensity_sum-{channel}"] = table[f"intensity_mean-{channel}"] * table["area"]
+    areas, lengths = [], []
+    for mask in object_masks(labels):
+        verts, faces, _, _ = measure.marching_cubes(mask.astype(np.uint8), 0.5, spacing=calibration)
+        areas.append(measure.mesh_surface_area(verts, faces))
+        lengths.append(int(morphology.skeletonize_3d(mask).astype(bool).sum()))
+    table["surface_area"] = np.array(areas)
+    table["skeleton_voxels"] = np.array(lengths)
+    columns = list(table)
+    np.savetxt(output, np.column_stack([table[c] for c in columns]), delimiter=",", header=",".join(columns),
+               comments="")
+
+
 def main():
     logging.getLogger("tifffile").setLevel(logging.ERROR)
     parser = argparse.ArgumentParser()
@@ -128,6 +156,10 @@ def main():
         lambda: surface_areas(labels, calibration, SLOW_WARMUP_OBJECTS))
     run("skeleton", lambda: skeletons(labels), args.slow_repeat, lambda: skeletons(labels, SLOW_WARMUP_OBJECTS))
     run("colocalise", lambda: colocalise(labels, spots), args.repeat)
+    output = f"{args.data}/work/skimage-measure.csv"
+    os.makedirs(os.path.dirname(output), exist_ok=True)
+    run("measure", lambda: measure_end_to_end(files, calibration, output), args.slow_repeat,
+        lambda: surface_areas(labels, calibration, SLOW_WARMUP_OBJECTS))
 
     print(json.dumps({"repeat": args.repeat, "slow_repeat": args.slow_repeat, "tasks": tasks}, indent=2))
 
