@@ -227,6 +227,10 @@ private:
 
 json XDriver::Run() {
     itsFiles = XBenchDataGenerator::GetFiles(itsOptions.data);
+    // First, while this process is small: a child's peak memory as the system
+    // reports it includes what the child shared with this process before it
+    // started the program.
+    if (!itsOptions.cli.empty() && Wants("measure")) RunMeasureCommand();
     Add("load", [&] { itsImage = Load(itsFiles.itsImage), itsLabels = Load(itsFiles.itsLabels); });
     Add("load_spots", [&] { itsSpots = Load(itsFiles.itsSpots); });
     if (!itsImage) itsImage = Load(itsFiles.itsImage), itsLabels = Load(itsFiles.itsLabels);
@@ -236,7 +240,6 @@ json XDriver::Run() {
 
     RunComputeTasks();
     RunLibraryTasks();
-    if (!itsOptions.cli.empty() && Wants("measure")) RunMeasureCommand();
 
     const XImageInfo& info = itsImage->GetInfo();
     const UInt64 imageBytes = info.GetVolumeBytes() * info.itsChannelCount * info.itsTimepointCount;
