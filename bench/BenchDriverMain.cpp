@@ -295,8 +295,8 @@ void XDriver::RunLibraryTasks() {
     std::filesystem::create_directories(itsOptions.work);
     const std::filesystem::path libraryPath = itsOptions.work / "bench-driver.lmlib";
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(libraryPath.string() + suffix);
-    XSampleDB& db = XSampleDB::OpenDefault(libraryPath);
-    const UInt32 image = db.AddSample(std::make_unique<XDataFolder>("Image"), XSampleDB::kRoot, -1,
+    XSampleDB* db = &XSampleDB::OpenDefault(libraryPath);
+    const UInt32 image = db->AddSample(std::make_unique<XDataFolder>("Image"), XSampleDB::kRoot, -1,
                                       XSampleDB::kChildTypeNormal);
     const UInt32 folder = XDataFolder::GetSessionsFolder(image, true);
     itsView->SetSampleID(image);
@@ -315,11 +315,14 @@ void XDriver::RunLibraryTasks() {
     std::unique_ptr<XDataMeasurementSession> measured = MakeSession("Measured objects", objects);
 
     if (Wants("colocalise")) {
-        const UInt32 one = db.AddSample(std::move(plainObjects), folder, -1, XSampleDB::kChildTypeDerived);
-        const UInt32 two = db.AddSample(MakeSession("Spots", spots), folder, -1, XSampleDB::kChildTypeDerived);
+        const UInt32 one = db->AddSample(std::move(plainObjects), folder, -1, XSampleDB::kChildTypeDerived);
+        const UInt32 two = db->AddSample(MakeSession("Spots", spots), folder, -1, XSampleDB::kChildTypeDerived);
+        // The sessions as every use of them finds them: read from the library file.
+        XSampleDB::CloseDefault();
+        db = &XSampleDB::OpenDefault(libraryPath);
         std::vector<UInt32> outputs;
         Add("colocalise", [&] {
-            for (UInt32 id : outputs) db.DeleteSample(id);
+            for (UInt32 id : outputs) db->DeleteSample(id);
             XArithmeticHelper helper(itsView, true);
             helper.SetCurrentOperation(1);
             helper.GetCurrentOperation()->SetSessionOne(one);
@@ -334,14 +337,14 @@ void XDriver::RunLibraryTasks() {
 
     UInt32 stored = 0;
     Add("session_write", [&] {
-        if (stored) db.DeleteSample(stored);
+        if (stored) db->DeleteSample(stored);
         auto copy = measured->Duplicate(0);
         copy->SetName("Measured objects");
-        stored = db.AddSample(std::move(copy), folder, -1, XSampleDB::kChildTypeDerived);
+        stored = db->AddSample(std::move(copy), folder, -1, XSampleDB::kChildTypeDerived);
     });
-    if (!stored) stored = db.AddSample(measured->Duplicate(0), folder, -1, XSampleDB::kChildTypeDerived);
+    if (!stored) stored = db->AddSample(measured->Duplicate(0), folder, -1, XSampleDB::kChildTypeDerived);
     Add("session_read", [&] {
-        const std::unique_ptr<XDataSample> read = db.LoadWorkingCopy(stored);
+        const std::unique_ptr<XDataSample> read = db->LoadWorkingCopy(stored);
         if (static_cast<const XDataMeasurementSession&>(*read).GetRowCount() != objects.size())
             throw XException(kErrStreamCorrupt, "the session read back differs");
     });

@@ -31,6 +31,7 @@ void X3DRegion::SetFromMask(const X3DRect& bounds, const UInt8* mask) {
     itsBounds = X3DRect();
     itsVolume = 0;
     itsMask.reset();
+    itsRuns.reset();
     if (bounds.IsEmpty()) return;
     const SInt32 w = bounds.GetWidth(), h = bounds.GetHeight(), d = bounds.GetDepth();
     SInt32 minX = w, minY = h, minZ = d, maxX = -1, maxY = -1, maxZ = -1;
@@ -208,6 +209,11 @@ void X3DRegion::WriteStream2(XStream& stream, UInt32) const {
     stream.Write32(itsVolume);
     stream.Write8(itsMask ? 1 : 0);
     if (!itsMask) return;
+    if (itsRuns) {
+        stream.Write32(static_cast<UInt32>(itsRuns->size()));
+        stream.WriteBuffer8(itsRuns->data(), itsRuns->size());
+        return;
+    }
     std::vector<UInt8> runs = EncodeRuns(*itsMask);
     stream.Write32(static_cast<UInt32>(runs.size()));
     stream.WriteBuffer8(runs.data(), runs.size());
@@ -240,32 +246,66 @@ void X3DRegion::ReadStream2(XStream& stream, UInt32) {
     std::vector<UInt8> runs(byteCount);
     stream.ReadBuffer8(runs.data(), byteCount);
 
-    // Check the runs cover the box exactly before allocating the mask.
+    // Check the runs cover the box exactly before allocating the mask. The
+    // runs are canonical when they are what writing the mask gives: shortest
+    // encodings, and no empty run but the first.
     UInt64 covered = 0, setCount = 0;
-    bool set = false;
+    bool set = false, canonical = true;
     for (const UInt8 *p = runs.data(), *end = p + runs.size(); p < end; set = !set) {
+        const UInt8* start = p;
         UInt64 run;
         if (!GetVarint(p, end, run) || run > bounds.GetVolume() - covered) throw corrupt("bad mask runs");
+        canonical = canonical && (p - start == 1 || p[-1] != 0) && (run != 0 || start == runs.data());
         covered += run;
         if (set) setCount += run;
     }
     if (covered != bounds.GetVolume() || setCount != volume) throw corrupt("mask runs do not match the box");
 
+    // The mask, and the box of its set voxels from the set runs: a run over
+    // several rows spans every x, over several planes every y too. The box
+    // holds at most kMaxMaskVoxels voxels, so positions fit 32 bits.
+    const UInt32 width = UInt32(bounds.GetWidth()), height = UInt32(bounds.GetHeight());
+    const UInt32 plane = width * height;
+    UInt32 minX = width, maxX = 0, minY = height, maxY = 0, minZ = UINT32_MAX, maxZ = 0;
     XMaskVolume mask(bounds);
-    UInt8* out = mask.GetData();
+    UInt8* const data = mask.GetData();
+    UInt32 at = 0;
     set = false;
     for (const UInt8 *p = runs.data(), *end = p + runs.size(); p < end; set = !set) {
-        UInt64 run;
-        GetVarint(p, end, run);
-        if (set) std::memset(out, 255, run);
-        out += run;
+        UInt64 length;
+        GetVarint(p, end, length);
+        const UInt32 run = UInt32(length);
+        if (set && run) {
+            XMaskRuns::SetBytes(data + at, run);
+            const UInt32 last = at + run - 1;
+            const UInt32 firstZ = at / plane, lastZ = last / plane;
+            minZ = std::min(minZ, firstZ), maxZ = std::max(maxZ, lastZ);
+            if (firstZ != lastZ) {
+                minY = 0, maxY = height - 1, minX = 0, maxX = width - 1;
+            } else {
+                const UInt32 inPlane = at - firstZ * plane, lastInPlane = last - firstZ * plane;
+                const UInt32 firstY = inPlane / width, lastY = lastInPlane / width;
+                minY = std::min(minY, firstY), maxY = std::max(maxY, lastY);
+                if (firstY != lastY) minX = 0, maxX = width - 1;
+                else minX = std::min(minX, inPlane - firstY * width), maxX = std::max(maxX, lastInPlane - firstY * width);
+            }
+        }
+        at += run;
     }
-    SetFromMask(bounds, mask.GetData());
+    const bool tight = minX == 0 && maxX == width - 1 && minY == 0 && maxY == height - 1 && minZ == 0 &&
+                       maxZ == UInt32(bounds.GetDepth()) - 1;
+    if (!tight) {
+        // A box wider than its voxels (not written by this program) shrinks to them.
+        SetFromMask(bounds, data);
+        return;
+    }
+    *this = FromTightMask(std::move(mask), volume);
+    if (itsMask && canonical) itsRuns = std::make_shared<const std::vector<UInt8>>(std::move(runs));
 }
 
 UInt64 X3DRegion::GetStreamUsage() const {
     UInt64 usage = 6 * 4 + 4 + 1;
-    if (itsMask) usage += 4 + EncodeRuns(*itsMask).size();
+    if (itsMask) usage += 4 + (itsRuns ? itsRuns->size() : EncodeRuns(*itsMask).size());
     return usage;
 }
 

@@ -4,6 +4,7 @@
 // changed once made), so copying a region costs the same whatever its size.
 // Memory and stream size grow with the region, never with its dataset.
 #include <memory>
+#include <vector>
 
 #include "X3DPoint.h"
 #include "X3DRect.h"
@@ -62,4 +63,8 @@ private:
     X3DRect itsBounds;
     UInt32 itsVolume = 0;
     std::shared_ptr<const XMaskVolume> itsMask;
+    // The mask's runs as a stream held them, kept (and shared by copies) when
+    // they are exactly what writing the mask gives: a region read and written
+    // again is not encoded again.
+    std::shared_ptr<const std::vector<UInt8>> itsRuns;
 };

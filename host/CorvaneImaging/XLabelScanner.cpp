@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "XException.h"
+#include "XMaskRuns.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -225,20 +226,6 @@ LabelScan CollectRuns(const XVolume& volume, UInt32 component) {
     return scan;
 }
 
-// Sets n bytes to 255. Most runs are short: one or two word stores (which
-// may overlap) instead of a call.
-inline void SetBytes(UInt8* p, size_t n) {
-    constexpr UInt64 kAllSet = ~UInt64(0);
-    if (n >= 8 && n <= 16) {
-        std::memcpy(p, &kAllSet, 8);
-        std::memcpy(p + n - 8, &kAllSet, 8);
-    } else if (n < 8) {
-        for (size_t i = 0; i < n; ++i) p[i] = 255;
-    } else {
-        std::memset(p, 255, n);
-    }
-}
-
 // The labels' regions in ascending label order. Each label's bounds are
 // tight, so each mask is made over them, painted from the run list in one
 // pass and taken over as it is.
@@ -252,7 +239,7 @@ std::vector<XLabelScanner::LabelRegion> MakeRegions(LabelScan& scan) {
     }
     for (const Run& r : scan.runs) {
         XMaskVolume& mask = masks[r.entry];
-        if (mask.GetSize()) SetBytes(mask.GetData() + mask.OffsetOf(r.x0, r.y, r.z), size_t(r.x1 - r.x0));
+        if (mask.GetSize()) XMaskRuns::SetBytes(mask.GetData() + mask.OffsetOf(r.x0, r.y, r.z), size_t(r.x1 - r.x0));
     }
     std::vector<Run>().swap(scan.runs);
 

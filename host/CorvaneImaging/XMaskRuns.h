@@ -41,6 +41,20 @@ inline Index NextClear(const UInt8* row, Index x, Index width) {
     return x;
 }
 
+// Sets n bytes to 255. Runs of a mask are mostly short: one or two word
+// stores (which may overlap) instead of a call.
+inline void SetBytes(UInt8* p, size_t n) {
+    constexpr UInt64 kAllSet = ~UInt64(0);
+    if (n >= 8 && n <= 16) {
+        std::memcpy(p, &kAllSet, 8);
+        std::memcpy(p + n - 8, &kAllSet, 8);
+    } else if (n < 8) {
+        for (size_t i = 0; i < n; ++i) p[i] = 255;
+    } else {
+        std::memset(p, 255, n);
+    }
+}
+
 // Calls visit(start, end) for each run start <= x < end of set bytes, left to right.
 template <class Visit>
 inline void ForEachRun(const UInt8* row, SInt32 width, Visit&& visit) {
