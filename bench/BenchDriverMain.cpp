@@ -13,8 +13,8 @@
 //   floor           one summing pass over the label image and both channels
 //   scan            the label image into regions (XLabelScanner)
 //   region_stats    scan, then region statistics on both channels and the centroid of every object
-//   surface_area    scan, then the surface area of every object
-//   skeleton        scan, then the skeletal length and diameter of every object
+//   surface_area    the surface area of every object (found by a scan beforehand)
+//   skeleton        the skeletal length and diameter of every object (found by a scan beforehand)
 //   colocalise      colocalise the objects' session with the spots' session (10,000 x 20,000)
 //   session_write   store the measured objects' session in a library
 //   session_read    read it back from the library
@@ -275,16 +275,12 @@ void XDriver::RunComputeTasks() {
         MeasureObjects(objects, centroid);
         count = objects.size();
     });
+    // The shape measurements of objects already found: the scan is its own task.
+    std::vector<XRegionMeasurementObject> found = MakeObjects(*labels);
     XSurfaceAreaMemntStgy surface;
-    Add("surface_area", [&] {
-        std::vector<XRegionMeasurementObject> objects = MakeObjects(*labels);
-        MeasureObjects(objects, surface);
-    });
+    Add("surface_area", [&] { MeasureObjects(found, surface); });
     XRegionLengthMemntStgy length;
-    Add("skeleton", [&] {
-        std::vector<XRegionMeasurementObject> objects = MakeObjects(*labels);
-        MeasureObjects(objects, length);
-    });
+    Add("skeleton", [&] { MeasureObjects(found, length); });
     itsCounts["objects"] = MakeObjects(*labels).size();
     itsCounts["spots"] = MakeObjects(*itsSpots->GetVolume(1, 1)).size();
 }

@@ -22,12 +22,12 @@ import skimage
 # Task: (what it is, the scikit-image code, the least ratio wanted).
 TASKS = [
     ("load", "read the image (2 channels) and the label image", "tifffile.imread", None),
+    ("scan", "the label image into objects", "ndimage.find_objects", None),
     ("region_stats", "labels to objects, then voxel count, centroid, min/max/mean/sum of 2 channels",
      "regionprops_table", 25),
-    ("surface_area", "labels to objects, then the surface area of each", "find_objects + marching_cubes + "
-     "mesh_surface_area per padded crop", 40),
-    ("skeleton", "labels to objects, then skeletal length and diameter of each",
-     "find_objects + skeletonize_3d per padded crop", 5),
+    ("surface_area", "the surface area of every object found", "marching_cubes + mesh_surface_area per padded crop",
+     40),
+    ("skeleton", "skeletal length and diameter of every object found", "skeletonize_3d per padded crop", 5),
     ("colocalise", "colocalise the objects' session with the spots' session",
      "joint label histogram + ndimage.label of the overlap", 5),
     ("measure", "`legacy-measurements measure` end to end (TIFF reading, every strategy, storing)",
