@@ -4,8 +4,9 @@ XArithmeticOutput::XArithmeticOutput(const XString& name)
     : itsSession(std::make_unique<XDataMeasurementSession>(name)) {}
 
 void XArithmeticOutput::AddCopy(const XMeasurementObject& object) {
-    std::unique_ptr<XMeasurementObject> copy = object.CloneObject();
-    Add(*copy);
+    // The session keeps a copy of its own: the object's, given the next ID there.
+    const size_t row = itsSession->AddRow(object);
+    itsSession->GetRow(row)->SetID(SInt32(itsNextID++));
 }
 
 void XArithmeticOutput::Add(XMeasurementObject& object) {

@@ -116,12 +116,19 @@ void XMeasurementObject::AttachToSession(XDataMeasurementSession* session) {
     }
     std::vector<Value> reindexed;
     reindexed.reserve(itsValues.size());
+    // Columns already taken: the few of an object looked through, many hashed.
     std::unordered_set<UInt32> taken;
+    auto take = [&](UInt32 column) {
+        if (itsValues.size() > 32) return taken.insert(column).second;
+        for (const Value& r : reindexed)
+            if (r.itsKeyIndex == column) return false;
+        return true;
+    };
     for (const Value& v : itsValues) {
         if (v.itsKeyIndex >= itsOwnKeys.size()) continue;  // names no key: nothing to keep
         const XMeasurementKey& key = itsOwnKeys[v.itsKeyIndex];
         const UInt32 column = session->FindOrAddColumn(key.first, key.second);
-        if (taken.insert(column).second) reindexed.push_back({column, v.itsValue});
+        if (take(column)) reindexed.push_back({column, v.itsValue});
     }
     itsValues = std::move(reindexed);
     itsSession = session;

@@ -11,6 +11,9 @@ XRunComponents::XRunComponents(const X3DRect& box, UInt32 connectivity)
     const UInt64 rows = box.IsEmpty() ? 0 : UInt64(box.GetHeight()) * UInt64(box.GetDepth());
     if (rows >= UINT32_MAX) throw XException(kErrBadArgument, "the box has too many rows");
     itsRowStart.assign(size_t(rows) + 1, 0);
+    // An object's rows mostly hold one run each: room for that up front.
+    itsRuns.reserve(size_t(rows));
+    itsParent.reserve(size_t(rows));
 }
 
 UInt32 XRunComponents::Find(UInt32 run) const {
