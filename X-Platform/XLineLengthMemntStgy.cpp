@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "XLineMeasurementObject.h"
+#include "XProgress.h"
 
 namespace {
 // Node list indices of each node's neighbours, in the node's line order.
@@ -21,9 +22,13 @@ double SegmentLength(const X3DPoint& a, const X3DPoint& b, double X, double Y, d
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// Segments walked between looks at the progress: the search is exhaustive, so
+// a line of many loops takes long, and must show it and stop on Ctrl-C.
+constexpr UInt32 kStepsPerCheck = 4096;
+
 // The depth-first search over simple paths from one node, with an explicit stack.
 double LongestPath(const X3DPolyLine& line, const std::vector<std::vector<size_t>>& neighbours, size_t start,
-                   double X, double Y, double Z) {
+                   double X, double Y, double Z, XProgress* progress) {
     struct Frame {
         size_t node;
         size_t parent;  // the node just come from, or none
@@ -35,7 +40,14 @@ double LongestPath(const X3DPolyLine& line, const std::vector<std::vector<size_t
     std::vector<Frame> stack{{start, kNone, 0, 0.0}};
     onPath[start] = true;
     double best = 0.0;
+    UInt32 steps = 0;
     while (!stack.empty()) {
+        if (++steps == kStepsPerCheck) {
+            steps = 0;
+            // No step is added: the bar redraws and Ctrl-C is heard.
+            if (progress) progress->Increment(0);
+            else XProgress::CheckInterrupt();
+        }
         Frame& frame = stack.back();
         best = std::max(best, frame.length);
         if (frame.nextNeighbour == neighbours[frame.node].size()) {
@@ -60,7 +72,7 @@ double LongestPath(const X3DPolyLine& line, const std::vector<std::vector<size_t
 
 double XLineLengthMemntStgy::LongestPathFrom(const X3DPolyLine& line, size_t start, double X, double Y, double Z) {
     if (start >= line.GetNodeCount()) return 0.0;
-    return LongestPath(line, NeighbourIndices(line), start, X, Y, Z);
+    return LongestPath(line, NeighbourIndices(line), start, X, Y, Z, nullptr);
 }
 
 void XLineLengthMemntStgy::Measure(XMeasurementObject& object, const XMeasurementContext& context) {
@@ -84,10 +96,12 @@ void XLineLengthMemntStgy::Measure(XMeasurementObject& object, const XMeasuremen
     if (std::none_of(nodes.begin(), nodes.end(), [](const auto& node) { return node.GetLineCount() > 2; })) return;
 
     const auto neighbours = NeighbourIndices(line);
+    XProgress progress(UInt32(nodes.size()), 3, 2000, false);
     double longest = 0, calibratedLongest = 0;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        longest = std::max(longest, LongestPath(line, neighbours, i, 1, 1, 1));
-        calibratedLongest = std::max(calibratedLongest, LongestPath(line, neighbours, i, X, Y, Z));
+        longest = std::max(longest, LongestPath(line, neighbours, i, 1, 1, 1, &progress));
+        calibratedLongest = std::max(calibratedLongest, LongestPath(line, neighbours, i, X, Y, Z, &progress));
+        progress.Increment();
     }
     object.SetValue(longest, "Longest Length");
     object.SetValue(calibratedLongest, "Calibrated Longest Length");

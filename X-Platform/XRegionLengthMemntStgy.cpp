@@ -159,7 +159,7 @@ std::array<ptrdiff_t, 26> NeighbourOffsets(ptrdiff_t row, ptrdiff_t plane) {
 // the mask, with the decisions of a sub-iteration taken before any of them is
 // applied, and only over the set voxels (kept in a list). That deletes
 // exactly the voxels a sweep over the whole box between two buffers deletes.
-void ThinToSkeleton(XMaskVolume& mask) {
+void ThinToSkeleton(XMaskVolume& mask, XProgress* progress) {
     const X3DRect& bounds = mask.GetBounds();
     const SInt32 w = bounds.GetWidth(), h = bounds.GetHeight(), d = bounds.GetDepth();
     if (w < 3 || h < 3 || d < 3) return;
@@ -182,7 +182,8 @@ void ThinToSkeleton(XMaskVolume& mask) {
     do {
         deleted = 0;
         for (int o = 0; o < 12; ++o) {
-            XProgress::CheckInterrupt();
+            if (progress) progress->Increment();
+            else XProgress::CheckInterrupt();
             const XOrientedTemplates& templates = oriented[o];
             const ptrdiff_t below = offsetOf(templates.below), ahead = offsetOf(templates.ahead);
             // A position every template needs clear (the voxel itself, which is set, when there is none).
@@ -287,7 +288,7 @@ void XRegionLengthMemntStgy::Measure(XMeasurementObject& object, const XMeasurem
     double length, calibratedLength;
     {
         XLock lock(skeleton, kLockReadWrite);
-        ThinToSkeleton(skeleton);
+        ThinToSkeleton(skeleton, &progress);
         ExtendEndPoints(skeleton, grown);
         std::tie(length, calibratedLength) = XPathFinder().FindLength(skeleton, X, Y, Z);
     }

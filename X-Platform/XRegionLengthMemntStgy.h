@@ -5,6 +5,8 @@
 #include "XMaskVolume.h"
 #include "XMeasurementStrategy.h"
 
+class XProgress;
+
 // Writes "Skeletal Length", "Skeletal Length (Cal.)", "Skeletal Diameter" and
 // "Skeletal Diameter (Cal.)" of a region of one connected piece; a region of
 // several pieces gets none of them.
@@ -22,8 +24,10 @@ public:
 
 // Thins a byte mask in place to its skeleton by directional template thinning
 // (twelve orientations per pass, until a pass deletes nothing). The mask must
-// have a clear one-voxel border, which is never written.
-void ThinToSkeleton(XMaskVolume& mask);
+// have a clear one-voxel border, which is never written. Each sub-iteration
+// is a step of `progress` (when given) and checks for Ctrl-C
+// (XException(kErrInterrupted), the mask then half thinned).
+void ThinToSkeleton(XMaskVolume& mask, XProgress* progress = nullptr);
 
 // Lengthens every end point of the skeleton in a straight line, away from its
 // neighbour, for as long as the grown region mask is set.

@@ -67,6 +67,7 @@ const XCommand gFindObjects(
             ->required()
             ->type_name("T");
         command.add_option("--min-voxels", options->minVoxels, "drop objects of fewer voxels")
+            ->check(CLI::NonNegativeNumber)  // else "-1" would wrap round to the largest count
             ->type_name("N")
             ->capture_default_str();
         command.add_option("--name", options->name,

@@ -1,5 +1,6 @@
 // samples: lists the library's samples as a tree.
 #include <fmt/format.h>
+#include <set>
 
 #include "XClassRegistry.h"
 #include "XCommand.h"
@@ -16,10 +17,24 @@ void PrintSample(XSampleDB& db, UInt32 id, int depth) {
                db.GetSampleName(id).ToUTF8());
 }
 
-void PrintTree(XSampleDB& db, UInt32 parent, int depth) {
-    for (UInt32 id : db.GetChildren(parent)) {
-        PrintSample(db, id, depth);
-        PrintTree(db, id, depth + 1);
+// Prints the samples below `parent`, depth first, each once: a damaged
+// library whose parents form a loop neither loops nor recurses without bound.
+void PrintTree(XSampleDB& db, UInt32 parent, int depth, std::set<UInt32>& printed) {
+    struct Level {
+        std::vector<UInt32> children;
+        size_t next = 0;
+    };
+    std::vector<Level> levels{{db.GetChildren(parent)}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.children.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const UInt32 id = level.children[level.next++];
+        if (!printed.insert(id).second) continue;
+        PrintSample(db, id, depth + int(levels.size()) - 1);
+        levels.push_back({db.GetChildren(id)});
     }
 }
 
@@ -31,15 +46,19 @@ int RunSamples(XCommandContext& context) {
         return 0;
     }
     fmt::print("{:>8}  {:<26}  {}\n", "ID", "Class", "Name");
-    PrintTree(db, XSampleDB::kRoot, 0);
+    std::set<UInt32> printed;
+    PrintTree(db, XSampleDB::kRoot, 0, printed);
+    // Then the detached ones, and any a damaged library has cut off from the root.
     bool heading = false;
-    for (UInt32 id : all) {
-        if (db.IsAttached(id)) continue;
-        if (!heading) fmt::print("Detached:\n");
-        heading = true;
-        PrintSample(db, id, 0);
-        PrintTree(db, id, 1);
-    }
+    for (bool detachedOnly : {true, false})
+        for (UInt32 id : all) {
+            if (printed.count(id) || (detachedOnly && db.IsAttached(id))) continue;
+            if (!heading) fmt::print("Detached:\n");
+            heading = true;
+            printed.insert(id);
+            PrintSample(db, id, 0);
+            PrintTree(db, id, 1, printed);
+        }
     return 0;
 }
 

@@ -4,11 +4,13 @@
 #include <fmt/format.h>
 
 #include "X3DObjectFinder.h"
+#include "XDBGetSample.h"
 #include "XDataFolder.h"
 #include "XDataMeasurementSession.h"
 #include "XDataRegistry.h"
 #include "XException.h"
 #include "XImageDataset.h"
+#include "XImageSample.h"
 #include "XImageStack.h"
 #include "XLabelScanner.h"
 #include "XMeasurementContext.h"
@@ -159,6 +161,10 @@ XMeasuringTask::Result XMeasuringTask::FindObjects(UInt32 channel, double thresh
     if (!std::isfinite(threshold))
         throw XException(kErrBadArgument, "the threshold must be a number");
     itsDataset->CheckFile();
+    // Unsigned voxels are never below 0: such a threshold would take the whole image as one object.
+    if (threshold < 0 && XDBGetSample<XImageSample>(itsImageSampleID)->GetVoxelType() != XVoxelType::kFloat32)
+        throw XException(kErrBadArgument,
+                         XString(fmt::format("the threshold {} is below 0, and the image's voxels never are", threshold)));
     X3DObjectFinder finder;
     finder.SetThreshold(threshold);
     finder.SetMinimumVoxelCount(std::max<UInt64>(minimumVoxels, 1));

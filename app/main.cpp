@@ -1,5 +1,6 @@
 // legacy-measurements: the command line of Legacy Measurements.
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,7 +54,10 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        // One line, as every failure: what is wrong, and where to read more.
+        Report(fmt::format("{} (see legacy-measurements --help)", e.what()));
+        return 2;
     }
 
     try {

@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < mask.GetSize(); ++i) set += mask.GetData()[i] != 0;
         FuzzCheck(set == region.GetVolume(), "the voxel count differs from the mask");
     }
-    // Boxes beyond a few million voxels are left at the stream checks: the
-    // set operations below walk every voxel.
-    if (region.GetBounds().GetVolume() > (UInt64(1) << 22)) return 0;
+    // Boxes beyond a quarter of a million voxels are left at the stream
+    // checks: the set operations below walk every voxel, slowly when fuzzing.
+    if (region.GetBounds().GetVolume() > (UInt64(1) << 18)) return 0;
     FuzzCheck(region.Union(region) == region, "union with itself");
     FuzzCheck(region.Sect(region) == region, "intersection with itself");
     FuzzCheck(region.IsEmpty() || region.Intersects(region), "a region misses itself");
