@@ -1,5 +1,6 @@
 // Bad command lines, one table for all commands: each is refused with one
 // line on stderr and a non-zero exit code, and the library keeps every byte.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -26,6 +27,23 @@ std::string Slurp(const fs::path& path) {
     return text.str();
 }
 
+// A TIFF of one page declaring 10^9 x 10^9 deflate-compressed 16-bit pixels in a 100-byte strip.
+void WriteHugeTiff(const fs::path& path) {
+    std::string b(300, '\0');
+    auto put16 = [&](size_t at, UInt16 v) { std::memcpy(&b[at], &v, 2); };
+    auto put32 = [&](size_t at, UInt32 v) { std::memcpy(&b[at], &v, 4); };
+    b[0] = 'I', b[1] = 'I';
+    put16(2, 42), put32(4, 8);
+    const UInt16 tags[][2] = {{256, 4}, {257, 4}, {258, 3}, {259, 3}, {262, 3}, {273, 4}, {278, 4}, {279, 4}};
+    const UInt32 values[] = {1000000000, 1000000000, 16, 8, 1, 200, 1000000000, 100};
+    put16(8, 8);
+    for (int i = 0; i < 8; ++i) {
+        const size_t at = 10 + 12 * i;
+        put16(at, tags[i][0]), put16(at + 2, tags[i][1]), put32(at + 4, 1), put32(at + 8, values[i]);
+    }
+    std::ofstream(path, std::ios::binary) << b;
+}
+
 class BadInvocationsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -39,6 +57,7 @@ protected:
         std::ofstream(itsDir / "truncated.tif", std::ios::binary) << image.substr(0, image.size() / 2);
         std::ofstream(itsDir / "header-only.tif", std::ios::binary) << image.substr(0, 16);
         fs::create_directories(itsDir / "folder.tif");
+        WriteHugeTiff(itsDir / "huge.tif");
     }
     void TearDown() override {
         std::error_code ec;
@@ -110,6 +129,8 @@ TEST_F(BadInvocationsTest, EachIsRefusedInOneLineAndChangesNothing) {
         {"import header-only.tif", "header-only.tif"},
         {"import text.tif", "text.tif"},
         {"import folder.tif", "folder.tif"},
+        {"import huge.tif", "huge.tif"},
+        {"measure Cells --labels huge.tif", "huge.tif"},
         {"measure Cells --labels truncated.tif", "truncated.tif"},
         {"measure Cells --labels text.tif", "text.tif"},
         {"import-tracks Cells labels.tif", "labels.tif"},
