@@ -76,6 +76,8 @@ struct ReadCase {
     std::vector<double> timesSeconds;  // empty: not checked
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 ReadCase Case(std::string name, const RawPage& format, std::vector<std::array<UInt32, 3>> pages,
               const char* mode = "w") {
     ReadCase k;
@@ -262,6 +264,9 @@ struct BadCase {
     std::function<void(const std::filesystem::path&)> write;
     std::string why;  // part of the message
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 
 // A valid 16-bit ImageJ stack of 4 planes of 64 x 64, one strip each.
 void WriteGoodStack(const std::filesystem::path& path, UInt16 compression = COMPRESSION_NONE) {
