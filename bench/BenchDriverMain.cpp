@@ -16,6 +16,7 @@
 //   surface_area    the surface area of every object (found by a scan beforehand)
 //   skeleton        the skeletal length and diameter of every object (found by a scan beforehand)
 //   colocalise      colocalise the objects' session with the spots' session (10,000 x 20,000)
+//   colocalise_store  storing copies of colocalise's output sessions, its library writing alone
 //   session_write   store the measured objects' session in a library
 //   session_read    read it back from the library
 //   csv_export      export its objects table as comma-delimited text to a file
@@ -203,7 +204,10 @@ public:
     json Run();
 
 private:
-    bool Wants(const std::string& task) const { return itsOptions.only.empty() || itsOptions.only.count(task); }
+    bool Wants(const std::string& task) const {
+        if (task == "colocalise_store") return Wants("colocalise");
+        return itsOptions.only.empty() || itsOptions.only.count(task);
+    }
     void Add(const std::string& task, const std::function<void()>& work) {
         if (!Wants(task)) return;
         std::fprintf(stderr, "bench-driver: %s\n", task.c_str());
@@ -329,6 +333,20 @@ void XDriver::RunLibraryTasks() {
         json sizes = json::array();
         for (UInt32 id : outputs) sizes.push_back(XDBGetSample<XDataMeasurementSession>(id)->GetRowCount());
         itsCounts["colocalise_outputs"] = sizes;
+
+        // Storing the output sessions on its own: the share of colocalise that
+        // writes the library rather than computes (scikit-image keeps its
+        // results in memory). Copies of the stored outputs, made beforehand.
+        std::vector<std::vector<std::unique_ptr<XDataSample>>> copies(size_t(itsOptions.repeat) + 1);
+        for (auto& set : copies)
+            for (UInt32 id : outputs) set.push_back(XDBGetSample<XDataMeasurementSession>(id)->Duplicate(0));
+        size_t next = 0;
+        Add("colocalise_store", [&] {
+            const UInt32 parent = db->GetNormalParent(one);
+            for (std::unique_ptr<XDataSample>& copy : copies.at(next))
+                db->AddSample(std::move(copy), parent, -1, XSampleDB::kChildTypeDerived);
+            ++next;
+        });
     }
 
     UInt32 stored = 0;

@@ -40,6 +40,21 @@ def median(result, task):
     return entry["median"] if entry else None
 
 
+def computing_row(ours, other, target):
+    """Colocalise without writing its output sessions to the library: the
+    computation that the scikit-image code, which keeps its results in
+    memory, is set against."""
+    total, store = median(ours, "colocalise"), median(ours, "colocalise_store")
+    if not total or not store or store >= total or not other:
+        return
+    mine = total - store
+    ratio = other / mine
+    outputs = len(ours["dataset"]["counts"].get("colocalise_outputs", []))
+    print(f"| colocalise, computing: the row above less storing its {outputs} output sessions "
+          f"({milliseconds(store)}) | {milliseconds(mine)} | {milliseconds(other)} | {ratio:.1f}× | "
+          f"≥ {target}× {'✓' if ratio >= target else '✗'} |")
+
+
 def milliseconds(seconds):
     return "–" if seconds is None else f"{seconds * 1000:,.0f} ms" if seconds >= 0.1 else f"{seconds * 1000:.1f} ms"
 
@@ -83,6 +98,8 @@ def main():
             verdict = f"≥ {target}×" + ("" if ratio is None else " ✓" if ratio >= target else " ✗")
         print(f"| {task}: {what} ({code}) | {milliseconds(mine)} | {milliseconds(other)} | "
               f"{'–' if ratio is None else f'{ratio:.1f}×'} | {verdict} |")
+        if task == "colocalise":
+            computing_row(ours, other, target)
 
     print("\n| Budget | Measured | Limit |")
     print("|---|---:|---|")

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "CorvaneInternalError.h"
 #include "XException.h"
 #include "XMaskRuns.h"
 
@@ -27,11 +28,19 @@ X3DRegion X3DRegion::FromTightMask(XMaskVolume&& mask, UInt32 count) {
     return region;
 }
 
+X3DRegion X3DRegion::FromTightMask(XMaskVolume&& mask, UInt32 count, XRegionRuns&& runs) {
+    XAssertAt(runs.IsFinished() && runs.GetBounds() == mask.GetBounds(), "X3DRegion", __LINE__);
+    X3DRegion region = FromTightMask(std::move(mask), count);
+    if (region.itsMask) region.itsRowRuns = std::make_shared<const XRegionRuns>(std::move(runs));
+    return region;
+}
+
 void X3DRegion::SetFromMask(const X3DRect& bounds, const UInt8* mask) {
     itsBounds = X3DRect();
     itsVolume = 0;
     itsMask.reset();
     itsRuns.reset();
+    itsRowRuns.reset();
     if (bounds.IsEmpty()) return;
     const SInt32 w = bounds.GetWidth(), h = bounds.GetHeight(), d = bounds.GetDepth();
     SInt32 minX = w, minY = h, minZ = d, maxX = -1, maxY = -1, maxZ = -1;
@@ -143,6 +152,22 @@ void X3DRegion::CalculateCentroid(const X3DPointF& calibration, X3DPointF& centr
         sx = (SInt64(itsBounds.itsLeft) + itsBounds.itsRight - 1) / 2.0 * itsVolume;
         sy = (SInt64(itsBounds.itsTop) + itsBounds.itsBottom - 1) / 2.0 * itsVolume;
         sz = (SInt64(itsBounds.itsFront) + itsBounds.itsBack - 1) / 2.0 * itsVolume;
+    } else if (itsRowRuns) {
+        // The same sums row by row, from the runs kept with the mask.
+        size_t row = 0;
+        for (SInt32 z = itsBounds.itsFront; z < itsBounds.itsBack; ++z) {
+            for (SInt32 y = itsBounds.itsTop; y < itsBounds.itsBottom; ++y, ++row) {
+                SInt64 rowCount = 0, rowX = 0;
+                for (const XRegionRuns::Run& run : itsRowRuns->GetRow(row)) {
+                    const SInt64 n = SInt64(run.itsEnd) - run.itsStart;
+                    rowCount += n;
+                    rowX += (SInt64(run.itsStart) + SInt64(run.itsEnd) - 1) * n / 2;
+                }
+                sx += double(rowX);
+                sy += double(rowCount) * y;
+                sz += double(rowCount) * z;
+            }
+        }
     } else {
         const UInt8* p = itsMask->GetData();
         const SInt32 width = itsBounds.GetWidth();

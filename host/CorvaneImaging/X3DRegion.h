@@ -9,6 +9,7 @@
 #include "X3DPoint.h"
 #include "X3DRect.h"
 #include "XMaskVolume.h"
+#include "XRegionRuns.h"
 #include "XStream.h"
 
 class X3DRegion {
@@ -25,6 +26,8 @@ public:
     // voxel is set on each face of its box), taken over without a rescan: the
     // same region as X3DRegion(mask), for makers that know both.
     static X3DRegion FromTightMask(XMaskVolume&& mask, UInt32 count);
+    // The same, with the mask's set voxels as runs (finished, over the same box).
+    static X3DRegion FromTightMask(XMaskVolume&& mask, UInt32 count, XRegionRuns&& runs);
 
     const X3DRect& GetBounds() const { return itsBounds; }
     // Empty when its box has no extent on some axis (or it holds no voxel).
@@ -34,6 +37,9 @@ public:
     bool HasMask() const { return itsMask != nullptr; }
     // The mask over the bounds, or null for a plain box.
     const XMaskVolume* GetMaskVolume() const { return itsMask.get(); }
+    // The mask's set voxels as runs row by row, when the region's maker kept
+    // them; null otherwise (and for a plain box).
+    const XRegionRuns* GetRowRuns() const { return itsRowRuns.get(); }
     // A dense mask over the bounds, made for a plain box too.
     XMaskVolume MakeMask() const;
     bool Contains(SInt32 x, SInt32 y, SInt32 z) const;
@@ -67,4 +73,6 @@ private:
     // they are exactly what writing the mask gives: a region read and written
     // again is not encoded again.
     std::shared_ptr<const std::vector<UInt8>> itsRuns;
+    // The mask's set voxels as runs, from a maker that found them so.
+    std::shared_ptr<const XRegionRuns> itsRowRuns;
 };

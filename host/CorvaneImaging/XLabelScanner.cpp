@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <cstring>
-#include <limits>
 #include <unordered_map>
 
 #include "XException.h"
@@ -26,10 +24,11 @@ struct LabelEntry {
     UInt32 label = 0;
     // Bounds of the runs so far (half-open on x; y and z are inclusive).
     SInt32 left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN, front = INT32_MAX, back = INT32_MIN;
-    UInt64 voxels = 0;
+    UInt64 voxels = 0, runs = 0;
 
     void Add(SInt32 x0, SInt32 x1, SInt32 y, SInt32 z) {
         voxels += UInt64(x1 - x0);
+        ++runs;
         left = std::min(left, x0), right = std::max(right, x1);
         top = std::min(top, y), bottom = std::max(bottom, y);
         front = std::min(front, z), back = std::max(back, z);
@@ -79,109 +78,64 @@ private:
     UInt32 itsLastIndex = 0;
 };
 
-// Labels are compared a 64-bit word at a time: eight bytes of a row hold
-// 8 / sizeof(T) labels, the first of them in the word's low bits.
-template <class T>
-constexpr SInt32 kLanes = SInt32(8 / sizeof(T));
-
-template <class T>
-inline UInt64 LoadWord(const T* p) {
-    UInt64 word;
-    std::memcpy(&word, p, sizeof(word));
-    return word;
-}
-
-// The lane of the first non-zero label in a non-zero word.
-template <class T>
-inline SInt32 FirstLane(UInt64 word) {
-    return SInt32(std::countr_zero(word) / (8 * sizeof(T)));
-}
-
 #ifdef __SSE2__
-// Sixteen bytes of labels: bit i of the answer is set when byte i is not 0.
-inline UInt32 NonZeroBytes(__m128i bytes) {
-    return ~UInt32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) & 0xFFFF;
-}
-
-// Sixteen bytes of labels: bit i is set when byte i belongs to a label other than `label`.
-template <class T>
-inline UInt32 OtherBytes(__m128i bytes, __m128i label) {
-    __m128i same;
-    if constexpr (sizeof(T) == 1) same = _mm_cmpeq_epi8(bytes, label);
-    else if constexpr (sizeof(T) == 2) same = _mm_cmpeq_epi16(bytes, label);
-    else same = _mm_cmpeq_epi32(bytes, label);
-    return ~UInt32(_mm_movemask_epi8(same)) & 0xFFFF;
-}
-
+// A label in every lane of a vector.
 template <class T>
 inline __m128i Broadcast(T label) {
     if constexpr (sizeof(T) == 1) return _mm_set1_epi8(char(label));
     else if constexpr (sizeof(T) == 2) return _mm_set1_epi16(short(label));
     else return _mm_set1_epi32(int(label));
 }
+
+// Sixteen bytes of labels compared with the labels one place to their left
+// (the last of `before` for the first): bit i is set when byte i belongs to
+// a label that differs from the one before it.
+template <class T>
+inline UInt32 ChangedBytes(__m128i labels, __m128i before) {
+    constexpr int kSize = int(sizeof(T));
+    const __m128i left = _mm_or_si128(_mm_slli_si128(labels, kSize), _mm_srli_si128(before, 16 - kSize));
+    __m128i same;
+    if constexpr (kSize == 1) same = _mm_cmpeq_epi8(labels, left);
+    else if constexpr (kSize == 2) same = _mm_cmpeq_epi16(labels, left);
+    else same = _mm_cmpeq_epi32(labels, left);
+    return ~UInt32(_mm_movemask_epi8(same)) & 0xFFFF;
+}
 #endif
 
-// The first x from `x` on whose label is not 0. Most of a label image is
-// background, passed 64 bytes at a time.
-template <class T>
-inline SInt32 SkipBackground(const T* row, SInt32 x, SInt32 width) {
+// Calls emit(label, start, end) for each run of a non-zero label in a row,
+// left to right. The row is cut where its label changes, found 64 bytes at
+// a time by comparing it with itself one voxel on: a step per change of
+// label rather than per voxel, and few branches to mispredict.
+template <class T, class Emit>
+inline void ForEachLabelRun(const T* row, SInt32 width, Emit&& emit) {
+    if (width <= 0) return;
+    T label = row[0];
+    SInt32 start = 0;
+    auto change = [&](SInt32 x) {
+        if (label) emit(label, start, x);
+        label = row[x], start = x;
+    };
+    SInt32 x = 0;
 #ifdef __SSE2__
-    constexpr SInt32 kPerVector = SInt32(16 / sizeof(T));
-    while (x + 4 * kPerVector <= width) {
+    constexpr SInt32 kPerChunk = SInt32(64 / sizeof(T));
+    // One bit per voxel: the lowest of its bytes.
+    constexpr UInt64 kFirstBytes = sizeof(T) == 1 ? ~UInt64(0) : sizeof(T) == 2 ? 0x5555555555555555ULL
+                                                                                  : 0x1111111111111111ULL;
+    __m128i before = Broadcast<T>(row[0]);
+    for (; x + kPerChunk <= width; x += kPerChunk) {
         const auto* p = reinterpret_cast<const __m128i*>(row + x);
         const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1), c = _mm_loadu_si128(p + 2),
                       d = _mm_loadu_si128(p + 3);
-        if (NonZeroBytes(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) {
-            for (const __m128i v : {a, b, c, d}) {
-                if (const UInt32 bits = NonZeroBytes(v)) return x + SInt32(std::countr_zero(bits) / sizeof(T));
-                x += kPerVector;
-            }
-        }
-        x += 4 * kPerVector;
-    }
-#else
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr SInt32 kLaneCount = kLanes<T>;
-        while (x + 4 * kLaneCount <= width) {
-            const UInt64 a = LoadWord(row + x), b = LoadWord(row + x + kLaneCount),
-                         c = LoadWord(row + x + 2 * kLaneCount), d = LoadWord(row + x + 3 * kLaneCount);
-            if (a | b | c | d) {
-                if (a) return x + FirstLane<T>(a);
-                if (b) return x + kLaneCount + FirstLane<T>(b);
-                if (c) return x + 2 * kLaneCount + FirstLane<T>(c);
-                return x + 3 * kLaneCount + FirstLane<T>(d);
-            }
-            x += 4 * kLaneCount;
-        }
+        UInt64 changed = UInt64(ChangedBytes<T>(a, before)) | UInt64(ChangedBytes<T>(b, a)) << 16 |
+                         UInt64(ChangedBytes<T>(c, b)) << 32 | UInt64(ChangedBytes<T>(d, c)) << 48;
+        before = d;
+        for (changed &= kFirstBytes; changed; changed &= changed - 1)
+            change(x + SInt32(std::countr_zero(changed) / sizeof(T)));
     }
 #endif
-    while (x < width && row[x] == 0) ++x;
-    return x;
-}
-
-// The end of the run of `label` that starts at x.
-template <class T>
-inline SInt32 RunEnd(const T* row, SInt32 x, SInt32 width, T label) {
-#ifdef __SSE2__
-    constexpr SInt32 kPerVector = SInt32(16 / sizeof(T));
-    const __m128i pattern = Broadcast(label);
-    while (x + kPerVector <= width) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        if (const UInt32 bits = OtherBytes<T>(v, pattern)) return x + SInt32(std::countr_zero(bits) / sizeof(T));
-        x += kPerVector;
-    }
-#else
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr SInt32 kLaneCount = kLanes<T>;
-        const UInt64 pattern = UInt64(label) * (~UInt64(0) / std::numeric_limits<T>::max());
-        while (x + kLaneCount <= width) {
-            if (const UInt64 other = LoadWord(row + x) ^ pattern) return x + FirstLane<T>(other);
-            x += kLaneCount;
-        }
-    }
-#endif
-    while (x < width && row[x] == label) ++x;
-    return x;
+    for (x = std::max<SInt32>(x, 1); x < width; ++x)
+        if (row[x] != row[x - 1]) change(x);
+    if (label) emit(label, start, width);
 }
 
 template <class T>
@@ -203,11 +157,9 @@ LabelScan CollectRuns(const XVolume& volume, UInt32 component) {
         for (SInt32 y = b.itsTop; y < b.itsBottom; ++y) {
             const T* row = reinterpret_cast<const T*>(volume.GetVoxelAddress(b.itsLeft, y, z)) + (component - 1);
             if (step == 1) {
-                for (SInt32 x = SkipBackground(row, 0, width); x < width; x = SkipBackground(row, x, width)) {
-                    const SInt32 start = x;
-                    x = RunEnd(row, x + 1, width, row[x]);
-                    add(row[start], b.itsLeft + start, b.itsLeft + x, y, z);
-                }
+                ForEachLabelRun(row, width, [&](T label, SInt32 start, SInt32 end) {
+                    add(label, b.itsLeft + start, b.itsLeft + end, y, z);
+                });
                 continue;
             }
             for (SInt32 x = 0; x < width;) {
@@ -228,18 +180,25 @@ LabelScan CollectRuns(const XVolume& volume, UInt32 component) {
 
 // The labels' regions in ascending label order. Each label's bounds are
 // tight, so each mask is made over them, painted from the run list in one
-// pass and taken over as it is.
+// pass and taken over as it is, together with the label's runs.
 std::vector<XLabelScanner::LabelRegion> MakeRegions(LabelScan& scan) {
     const size_t count = scan.entries.size();
     std::vector<XMaskVolume> masks(count);
+    std::vector<XRegionRuns> rowRuns;
+    rowRuns.reserve(count);
     for (const LabelEntry& entry : scan.entries) {
         if (entry.voxels > UINT32_MAX) throw XException(kErrBadArgument, "region too large");
         const X3DRect bounds = entry.GetBounds();
-        if (entry.voxels != bounds.GetVolume()) masks[&entry - scan.entries.data()] = XMaskVolume(bounds);
+        // A full box needs neither mask nor runs.
+        const bool full = entry.voxels == bounds.GetVolume();
+        if (!full) masks[&entry - scan.entries.data()] = XMaskVolume(bounds);
+        rowRuns.emplace_back(full ? X3DRect() : bounds, full ? 0 : size_t(entry.runs));
     }
     for (const Run& r : scan.runs) {
         XMaskVolume& mask = masks[r.entry];
-        if (mask.GetSize()) XMaskRuns::SetBytes(mask.GetData() + mask.OffsetOf(r.x0, r.y, r.z), size_t(r.x1 - r.x0));
+        if (!mask.GetSize()) continue;
+        XMaskRuns::SetBytes(mask.GetData() + mask.OffsetOf(r.x0, r.y, r.z), size_t(r.x1 - r.x0));
+        rowRuns[r.entry].Add(r.y, r.z, r.x0, r.x1);
     }
     std::vector<Run>().swap(scan.runs);
 
@@ -251,10 +210,13 @@ std::vector<XLabelScanner::LabelRegion> MakeRegions(LabelScan& scan) {
     regions.reserve(count);
     for (UInt32 i : order) {
         const LabelEntry& entry = scan.entries[i];
-        if (!masks[i].GetSize())
+        if (!masks[i].GetSize()) {
             regions.push_back({entry.label, X3DRegion(entry.GetBounds())});
-        else
-            regions.push_back({entry.label, X3DRegion::FromTightMask(std::move(masks[i]), UInt32(entry.voxels))});
+        } else {
+            rowRuns[i].Finish();
+            regions.push_back({entry.label, X3DRegion::FromTightMask(std::move(masks[i]), UInt32(entry.voxels),
+                                                                     std::move(rowRuns[i]))});
+        }
     }
     return regions;
 }

@@ -128,6 +128,21 @@ std::vector<Running<T>> Accumulate(const XVolume& volume, const X3DRegion& regio
     const SInt32 width = common.GetWidth();
     const ptrdiff_t rowBytes = ptrdiff_t(width) * volume.GetVoxelStride();
     XRowPrefetcher prefetcher(volume, common, rowBytes);
+    const XRegionRuns* runs = region.GetRowRuns();
+    if (runs && common == region.GetBounds()) {
+        // The region inside the volume, kept as runs: no mask bytes to read.
+        size_t row = 0;
+        for (SInt32 z = common.itsFront; z < common.itsBack; ++z) {
+            for (SInt32 y = common.itsTop; y < common.itsBottom; ++y, ++row) {
+                prefetcher.Next();
+                const T* voxels = reinterpret_cast<const T*>(volume.GetVoxelAddress(common.itsLeft, y, z));
+                for (const XRegionRuns::Run& run : runs->GetRow(row))
+                    AddRun(running, voxels + ptrdiff_t(run.itsStart - common.itsLeft) * components,
+                           run.itsEnd - run.itsStart, components);
+            }
+        }
+        return running;
+    }
     for (SInt32 z = common.itsFront; z < common.itsBack; ++z) {
         for (SInt32 y = common.itsTop; y < common.itsBottom; ++y) {
             prefetcher.Next();

@@ -188,6 +188,20 @@ void CheckScanAgainstVoxels(XVoxelType type, T largest) {
                 for (SInt32 x = b.itsLeft; x < b.itsRight; ++x)
                     ASSERT_EQ(r.itsRegion.Contains(x, y, z), UInt32(volume->GetValue(x, y, z)) == r.itsLabel)
                         << "label " << r.itsLabel << " at " << x << "," << y << "," << z;
+        // A masked region keeps its runs, and they are its mask's runs row by row.
+        const XRegionRuns* runs = r.itsRegion.GetRowRuns();
+        ASSERT_EQ(runs != nullptr, r.itsRegion.HasMask()) << "label " << r.itsLabel;
+        if (runs) {
+            ASSERT_EQ(runs->GetRowCount(), size_t(b.GetHeight()) * size_t(b.GetDepth()));
+            const UInt8* maskRow = r.itsRegion.GetMaskVolume()->GetData();
+            for (size_t row = 0; row < runs->GetRowCount(); ++row, maskRow += b.GetWidth()) {
+                std::vector<std::pair<SInt32, SInt32>> kept, fromMask;
+                for (const XRegionRuns::Run& run : runs->GetRow(row))
+                    kept.emplace_back(run.itsStart - b.itsLeft, run.itsEnd - b.itsLeft);
+                XMaskRuns::ForEachRun(maskRow, b.GetWidth(), [&](SInt32 s, SInt32 e) { fromMask.emplace_back(s, e); });
+                ASSERT_EQ(kept, fromMask) << "label " << r.itsLabel << ", row " << row;
+            }
+        }
         ++it;
     }
 }
@@ -196,5 +210,47 @@ TEST(WideRegions, LabelScanOfLongRowsMatchesVoxelByVoxel) {
     CheckScanAgainstVoxels<UInt8>(XVoxelType::kUInt8, 255);
     CheckScanAgainstVoxels<UInt16>(XVoxelType::kUInt16, 65535);
     CheckScanAgainstVoxels<UInt32>(XVoxelType::kUInt32, 4000000000u);
+}
+
+// Regions found by the scan keep their runs; statistics and centroids walk
+// those instead of the mask, with the same results to the last bit as the
+// same region made from its mask alone.
+TEST(WideRegions, ScannedRegionsMeasureAsTheirMasks) {
+    std::mt19937 random(23);
+    const X3DRect box(-3, 2, 0, -3 + 140, 2 + 6, 5);
+    auto labels = RandomLabels<UInt16>(box, XVoxelType::kUInt16, random, 40);
+    std::uniform_real_distribution<double> value(-1000, 1000);
+    auto whole = XVolume::MakeOwned(box, XVoxelType::kUInt16), fractions = XVolume::MakeOwned(box, XVoxelType::kFloat32);
+    for (SInt32 z = box.itsFront; z < box.itsBack; ++z)
+        for (SInt32 y = box.itsTop; y < box.itsBottom; ++y)
+            for (SInt32 x = box.itsLeft; x < box.itsRight; ++x) {
+                whole->SetValue(x, y, z, double(random() % 65536));
+                fractions->SetValue(x, y, z, double(float(value(random))));
+            }
+    size_t withRuns = 0;
+    for (const XLabelScanner::LabelRegion& r : XLabelScanner::ScanLabels(*labels)) {
+        if (!r.itsRegion.HasMask()) continue;
+        withRuns += r.itsRegion.GetRowRuns() != nullptr;
+        const X3DRegion plain(*r.itsRegion.GetMaskVolume());
+        ASSERT_EQ(plain.GetRowRuns(), nullptr);
+        ASSERT_TRUE(plain == r.itsRegion);
+        for (const XVolume* volume : {whole.get(), fractions.get()}) {
+            XVolumeStatsTool kept(0), masked(0);
+            kept.ApplyTool(*volume, r.itsRegion);
+            masked.ApplyTool(*volume, plain);
+            ASSERT_EQ(kept.GetComponentCount(), 1u);
+            EXPECT_EQ(kept.GetPixCount(1), masked.GetPixCount(1)) << "label " << r.itsLabel;
+            EXPECT_EQ(kept.GetMin(1), masked.GetMin(1)) << "label " << r.itsLabel;
+            EXPECT_EQ(kept.GetMax(1), masked.GetMax(1)) << "label " << r.itsLabel;
+            EXPECT_EQ(kept.GetSum(1), masked.GetSum(1)) << "label " << r.itsLabel;
+        }
+        X3DPointF a, aCal, b, bCal;
+        const X3DPointF calibration(0.3f, 0.7f, 1.9f);
+        r.itsRegion.CalculateCentroid(calibration, a, aCal);
+        plain.CalculateCentroid(calibration, b, bCal);
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && aCal.x == bCal.x && aCal.y == bCal.y && aCal.z == bCal.z)
+            << "label " << r.itsLabel;
+    }
+    EXPECT_GT(withRuns, 20u);
 }
 }  // namespace

@@ -203,8 +203,9 @@ void ExpectSameSession(const XDataMeasurementSession& a, const XDataMeasurementS
             const XMeasurementKey& key = *x.GetKey(v.itsKeyIndex);
             EXPECT_EQ(y.GetValue(key.first, key.second), v.itsValue) << key.first;
         }
-        if (auto* r = dynamic_cast<const XRegionMeasurementObject*>(&x))
+        if (auto* r = dynamic_cast<const XRegionMeasurementObject*>(&x)) {
             EXPECT_EQ(r->GetRegion(), dynamic_cast<const XRegionMeasurementObject&>(y).GetRegion());
+        }
         if (auto* t = dynamic_cast<const XTrackMeasurementObject*>(&x)) {
             const X3DTrack& other = dynamic_cast<const XTrackMeasurementObject&>(y).GetTrack();
             EXPECT_EQ(static_cast<const X3DPolyLine&>(t->GetTrack()), static_cast<const X3DPolyLine&>(other));
