@@ -124,6 +124,9 @@ inline void ForEachLabelRun(const T* row, SInt32 width, Emit&& emit) {
     __m128i before = Broadcast<T>(row[0]);
     for (; x + kPerChunk <= width; x += kPerChunk) {
         const auto* p = reinterpret_cast<const __m128i*>(row + x);
+        // Rows follow each other in memory; asked for early, the labels a
+        // few chunks on arrive while this one's changes are handled.
+        __builtin_prefetch(p + 32);
         const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1), c = _mm_loadu_si128(p + 2),
                       d = _mm_loadu_si128(p + 3);
         UInt64 changed = UInt64(ChangedBytes<T>(a, before)) | UInt64(ChangedBytes<T>(b, a)) << 16 |
