@@ -37,7 +37,7 @@ public:
 };
 
 // A region object for a session under construction.
-struct XObjectSpec {
+struct XPlannedObject {
     SInt32 itsID;
     X3DRegion itsRegion;
     double itsTimepoint = 1.0;
@@ -102,12 +102,12 @@ protected:
 
     // A session of region objects, each with its "Timepoint" and "Voxel Count"
     // (so that new objects are measured with the region statistics).
-    UInt32 AddSession(const char* name, const std::vector<XObjectSpec>& objects) {
+    UInt32 AddSession(const char* name, const std::vector<XPlannedObject>& objects) {
         auto session = std::make_unique<XDataMeasurementSession>(name);
-        for (const XObjectSpec& spec : objects) {
-            XRegionMeasurementObject object(spec.itsID, "Object " + std::to_string(spec.itsID), spec.itsRegion);
-            object.SetValue(spec.itsTimepoint, "Timepoint");
-            object.SetValue(double(spec.itsRegion.GetVolume()), "Voxel Count");
+        for (const XPlannedObject& plan : objects) {
+            XRegionMeasurementObject object(plan.itsID, "Object " + std::to_string(plan.itsID), plan.itsRegion);
+            object.SetValue(plan.itsTimepoint, "Timepoint");
+            object.SetValue(double(plan.itsRegion.GetVolume()), "Voxel Count");
             session->AddRow(object);
         }
         return DB().AddSample(std::move(session), itsFolder, -1, XSampleDB::kChildTypeDerived);

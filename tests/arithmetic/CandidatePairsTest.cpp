@@ -15,9 +15,9 @@ namespace {
 using XRegions = std::vector<X3DRegion>;
 
 // Blobs of random size and shape, crowded so that many touch, at timepoints 1 and 2.
-std::vector<XObjectSpec> RandomScene(std::mt19937& random, size_t count) {
+std::vector<XPlannedObject> RandomScene(std::mt19937& random, size_t count) {
     std::uniform_int_distribution<SInt32> xy(3, 30), z(1, 5), radius(1, 4), timepoint(1, 2);
-    std::vector<XObjectSpec> objects;
+    std::vector<XPlannedObject> objects;
     for (size_t i = 0; i < count; ++i) {
         const SInt32 r = radius(random);
         X3DRegion blob = MakeEllipsoid(xy(random), xy(random), z(random), r + 0.5, r * 0.8 + 0.5, 1.5);
@@ -26,10 +26,10 @@ std::vector<XObjectSpec> RandomScene(std::mt19937& random, size_t count) {
     return objects;
 }
 
-XRegions At(const std::vector<XObjectSpec>& objects, double t) {
+XRegions At(const std::vector<XPlannedObject>& objects, double t) {
     XRegions regions;
-    for (const XObjectSpec& spec : objects)
-        if (spec.itsTimepoint == t) regions.push_back(spec.itsRegion);
+    for (const XPlannedObject& plan : objects)
+        if (plan.itsTimepoint == t) regions.push_back(plan.itsRegion);
     return regions;
 }
 
@@ -40,7 +40,7 @@ XRegions RegionsOf(const XOutputSession& session) {
 }
 
 // Colocalise by nested loops: the regions of its four outputs.
-std::vector<XRegions> NestedColocalise(const std::vector<XObjectSpec>& one, const std::vector<XObjectSpec>& two) {
+std::vector<XRegions> NestedColocalise(const std::vector<XPlannedObject>& one, const std::vector<XPlannedObject>& two) {
     std::vector<XRegions> outputs(4);
     for (double t : {1.0, 2.0}) {
         const XRegions a = At(one, t), b = At(two, t);
@@ -64,7 +64,7 @@ std::vector<XRegions> NestedColocalise(const std::vector<XObjectSpec>& one, cons
 }
 
 // Subtract by nested loops: the regions of outputs 1 and 4.
-std::vector<XRegions> NestedSubtract(const std::vector<XObjectSpec>& one, const std::vector<XObjectSpec>& two) {
+std::vector<XRegions> NestedSubtract(const std::vector<XPlannedObject>& one, const std::vector<XPlannedObject>& two) {
     std::vector<XRegions> outputs(2);
     for (double t : {1.0, 2.0}) {
         const XRegions a = At(one, t), b = At(two, t);
@@ -90,7 +90,7 @@ std::vector<XRegions> NestedSubtract(const std::vector<XObjectSpec>& one, const 
 TEST_F(ArithmeticTest, IndexedPairsGiveTheOutputsOfNestedLoops) {
     std::mt19937 random(1234);
     for (int scene = 0; scene < 3; ++scene) {
-        const std::vector<XObjectSpec> one = RandomScene(random, 60), two = RandomScene(random, 90);
+        const std::vector<XPlannedObject> one = RandomScene(random, 60), two = RandomScene(random, 90);
         const UInt32 first = AddSession("One", one), second = AddSession("Two", two);
 
         const std::vector<XOutputSession> colocalised = DescribeAll(Run(1, first, second));
