@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "CorvaneInternalError.h"
 #include "DrawnRegions.h"
 #include "TestDataset.h"
@@ -65,15 +66,6 @@ struct XOutputSession {
 };
 
 // The error number an action throws, 0 when it throws none.
-inline SInt32 ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const XException& e) {
-        return e.GetErrorNumber();
-    }
-    return 0;
-}
-
 class ArithmeticTest : public testing::Test {
 protected:
     static constexpr X3DRect kDatasetBounds{0, 0, 0, 40, 40, 8};

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProgramRun.h"
 #include "XDBGetSample.h"
 #include "XDataFloat.h"
 #include "XDataFolder.h"
@@ -81,17 +82,9 @@ protected:
     }
 
     Result Run(const std::string& arguments) {
-        std::string command = "'" LM_BIN_DIR "/legacy-measurements' --library '" + itsLibrary.string() + "' " +
-                              arguments + " 2>&1";
-        Result result{-1, {}};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        // Output and errors together, as a terminal shows them.
+        const ProgramResult run = RunProgram(itsDir, "--library '" + itsLibrary.string() + "' " + arguments);
+        return {run.status, run.out + run.err};
     }
 
     // Every sample's ID, name and, for sessions, object count.

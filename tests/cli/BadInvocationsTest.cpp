@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProgramRun.h"
 #include "LabelledImageFiles.h"
 #include "LibraryDump.h"
 
@@ -15,17 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ProgramResult;
 
 // A TIFF of one page declaring 10^9 x 10^9 deflate-compressed 16-bit pixels in a 100-byte strip.
 void WriteHugeTiff(const fs::path& path) {
@@ -64,16 +55,7 @@ protected:
         fs::remove_all(itsDir, ec);
     }
 
-    Result Run(const std::string& arguments) const {
-        const std::string command = "cd '" + itsDir.string() + "' && env -u LEGACY_MEASUREMENTS_LIBRARY '" LM_BIN_DIR
-                                    "/legacy-measurements' --library cells.lmlib " + arguments + " >out 2>err </dev/null";
-        const int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = Slurp(itsDir / "out");
-        result.err = Slurp(itsDir / "err");
-        return result;
-    }
+    Result Run(const std::string& arguments) const { return RunProgram(itsDir, "--library cells.lmlib " + arguments); }
     void MustRun(const std::string& arguments) const {
         const Result result = Run(arguments);
         ASSERT_EQ(result.status, 0) << arguments << "\n" << result.err;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProgramRun.h"
 #include "LabelledImageFiles.h"
 #include "XDBGetSample.h"
 #include "XDataMeasurementSession.h"
@@ -17,17 +18,7 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ProgramResult;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -47,15 +38,7 @@ protected:
 
     // Runs the program in the test's folder on its library "cells.lmlib".
     Result Run(const std::string& arguments, const std::string& library = "--library cells.lmlib") const {
-        const std::string command = "cd '" + itsDir.string() + "' && env -u LEGACY_MEASUREMENTS_LIBRARY '" LM_BIN_DIR
-                                    "/legacy-measurements' " + library + " " + arguments + " >'" +
-                                    (itsDir / "out").string() + "' 2>'" + (itsDir / "err").string() + "' </dev/null";
-        const int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = Slurp(itsDir / "out");
-        result.err = Slurp(itsDir / "err");
-        return result;
+        return RunProgram(itsDir, library + " " + arguments);
     }
     Result MustRun(const std::string& arguments) const {
         Result result = Run(arguments);

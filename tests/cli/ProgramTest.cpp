@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProgramRun.h"
 #include "XDataFloat.h"
 #include "XDataFolder.h"
 #include "XSampleDB.h"
@@ -13,17 +14,7 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ProgramResult;
 
 class ProgramTest : public testing::Test {
 protected:
@@ -40,15 +31,7 @@ protected:
 
     // Runs the program in the test's folder; `environment` is put before the command.
     Result Run(const std::string& arguments, const std::string& environment = "") const {
-        std::string command = "cd '" + itsDir.string() + "' && env -u LEGACY_MEASUREMENTS_LIBRARY " +
-                              environment + " '" LM_BIN_DIR "/legacy-measurements' " + arguments + " >'" +
-                              (itsDir / "out").string() + "' 2>'" + (itsDir / "err").string() + "' </dev/null";
-        int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = Slurp(itsDir / "out");
-        result.err = Slurp(itsDir / "err");
-        return result;
+        return RunProgram(itsDir, arguments, environment);
     }
 
     std::filesystem::path itsDir;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProgramRun.h"
 #include "XDBGetSample.h"
 #include "XDataFloat.h"
 #include "XDataMeasurementSession.h"
@@ -75,17 +76,9 @@ protected:
     }
 
     Result Run(const std::string& arguments, const std::string& environment = "") {
-        std::string command = environment + " '" LM_BIN_DIR "/legacy-measurements' --library '" +
-                              itsLibrary.string() + "' " + arguments + " 2>&1";
-        Result result{-1, {}};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        // Output and errors together, as a terminal shows them.
+        const ProgramResult run = RunProgram(itsDir, "--library '" + itsLibrary.string() + "' " + arguments, environment);
+        return {run.status, run.out + run.err};
     }
 
     nlohmann::ordered_json Json(const std::string& arguments) {

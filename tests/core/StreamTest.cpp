@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "ErrorOf.h"
 #include "XClassRegistry.h"
 #include "XException.h"
 #include "XFileStream.h"
@@ -9,15 +10,6 @@
 #include "XStorable.h"
 
 namespace {
-
-SInt32 ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const XException& e) {
-        return e.GetErrorNumber();
-    }
-    return 0;
-}
 
 TEST(Stream, PrimitivesRoundTripLittleEndian) {
     XMemoryStream out;

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ErrorOf.h"
 #include "LibraryFixture.h"
 #include "XClassRegistry.h"
 #include "XDBFindChild.h"
@@ -18,15 +19,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-SInt32 ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const XException& e) {
-        return e.GetErrorNumber();
-    }
-    return 0;
 }
 
 // A sample whose stored form claims `itsClaimed` items it does not hold:

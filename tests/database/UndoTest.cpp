@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "ErrorOf.h"
 #include "LibraryFixture.h"
 #include "XAppMessageCentre.h"
 #include "XDBGetMutableSample.h"
@@ -33,15 +34,6 @@ std::string Snapshot(XSampleDB& db) {
     for (UInt32 id : db.GetAllSamples())
         if (!db.IsAttached(id)) text += "detached " + std::to_string(id) + "\n";
     return text;
-}
-
-SInt32 ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const XException& e) {
-        return e.GetErrorNumber();
-    }
-    return 0;
 }
 
 class UndoTest : public LibraryTest {

@@ -2,6 +2,7 @@
 // children) and image datasets (lazily read, shared volumes).
 #include <cmath>
 
+#include "ErrorOf.h"
 #include "ImagingTestSupport.h"
 #include "XClassRegistry.h"
 #include "XDBFindChild.h"
@@ -16,16 +17,6 @@
 #include "XTiffWriter.h"
 
 namespace {
-template <class F>
-SInt32 ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const XException& e) {
-        return e.GetErrorNumber();
-    }
-    return 0;
-}
-
 // A two-channel, three-timepoint hyperstack file with a library beside it.
 class ImageDatasetTest : public testing::Test {
 protected:

@@ -2,20 +2,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "X3DPolyLine.h"
 #include "XException.h"
 #include "XMemoryStream.h"
 
 namespace {
-
-SInt32 ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const XException& e) {
-        return e.GetErrorNumber();
-    }
-    return 0;
-}
 
 std::vector<UInt32> LineIDs(const X3DPolyLine& p) {
     std::vector<UInt32> ids;

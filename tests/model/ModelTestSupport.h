@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "CorvaneInternalError.h"
 #include "XException.h"
 #include "XMeasurementClassRegistration.h"
@@ -18,15 +19,6 @@ inline void RegisterClasses() {
 }
 
 // The error number an action throws, 0 when it throws none.
-inline SInt32 ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const XException& e) {
-        return e.GetErrorNumber();
-    }
-    return 0;
-}
-
 // Collects the internal errors reported while it lives.
 class InternalErrors {
 public:

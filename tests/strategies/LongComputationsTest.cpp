@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "TestDataset.h"
 #include "XException.h"
 #include "XLineLengthMemntStgy.h"
@@ -30,15 +31,6 @@ X3DPolyLine Grid(int n) {
             if (y + 1 < n) line.AddLine(ids[y * n + x], ids[(y + 1) * n + x]);
         }
     return line;
-}
-
-SInt32 ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const XException& e) {
-        return e.GetErrorNumber();
-    }
-    return 0;
 }
 
 // Requests an interrupt (as Ctrl-C does) for its lifetime.

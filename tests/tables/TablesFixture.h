@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "WMeasurementsSessionTable.h"
 #include "X3DTrack.h"
 #include "XDataFolder.h"
@@ -131,13 +132,4 @@ protected:
 };
 
 // The error number an action throws, 0 when it throws none.
-inline SInt32 ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const XException& e) {
-        return e.GetErrorNumber();
-    }
-    return 0;
-}
-
 }  // namespace tables_test
