@@ -28,7 +28,7 @@ public:
     bool IsFinished() const { return itsFilledRows == itsRowStarts.size(); }
 
     const X3DRect& GetBounds() const { return itsBounds; }
-    size_t GetRowCount() const { return itsRowCount; }
+    size_t GetRowCount() const { return itsRowStarts.size() - 1; }
     size_t GetRunCount() const { return itsRuns.size(); }
     // The runs of row `row` (from 0: row y, plane z is (z - front) * height + (y - top)).
     std::span<const Run> GetRow(size_t row) const {
@@ -37,7 +37,6 @@ public:
 
 private:
     X3DRect itsBounds;
-    size_t itsRowCount = 0;
     // Where each row's runs begin in itsRuns, and where the runs end; set up
     // to itsFilledRows as rows are reached.
     std::vector<UInt32> itsRowStarts;

@@ -128,33 +128,26 @@ std::vector<Running<T>> Accumulate(const XVolume& volume, const X3DRegion& regio
     const SInt32 width = common.GetWidth();
     const ptrdiff_t rowBytes = ptrdiff_t(width) * volume.GetVoxelStride();
     XRowPrefetcher prefetcher(volume, common, rowBytes);
-    const XRegionRuns* runs = region.GetRowRuns();
-    if (runs && common == region.GetBounds()) {
-        // The region inside the volume, kept as runs: no mask bytes to read.
-        size_t row = 0;
-        for (SInt32 z = common.itsFront; z < common.itsBack; ++z) {
-            for (SInt32 y = common.itsTop; y < common.itsBottom; ++y, ++row) {
-                prefetcher.Next();
-                const T* voxels = reinterpret_cast<const T*>(volume.GetVoxelAddress(common.itsLeft, y, z));
+    // Runs kept with the mask are walked instead of its bytes; they number
+    // the rows of the whole box, so only when all of it lies in the volume.
+    const XRegionRuns* runs = common == region.GetBounds() ? region.GetRowRuns() : nullptr;
+    size_t row = 0;
+    for (SInt32 z = common.itsFront; z < common.itsBack; ++z) {
+        for (SInt32 y = common.itsTop; y < common.itsBottom; ++y, ++row) {
+            prefetcher.Next();
+            const T* voxels = reinterpret_cast<const T*>(volume.GetVoxelAddress(common.itsLeft, y, z));
+            if (runs) {
                 for (const XRegionRuns::Run& run : runs->GetRow(row))
                     AddRun(running, voxels + ptrdiff_t(run.itsStart - common.itsLeft) * components,
                            run.itsEnd - run.itsStart, components);
-            }
-        }
-        return running;
-    }
-    for (SInt32 z = common.itsFront; z < common.itsBack; ++z) {
-        for (SInt32 y = common.itsTop; y < common.itsBottom; ++y) {
-            prefetcher.Next();
-            const T* voxels = reinterpret_cast<const T*>(volume.GetVoxelAddress(common.itsLeft, y, z));
-            if (!mask) {
+            } else if (!mask) {
                 AddRun(running, voxels, width, components);
-                continue;
+            } else {
+                const UInt8* inside = mask->GetData() + mask->OffsetOf(common.itsLeft, y, z);
+                XMaskRuns::ForEachRun(inside, width, [&](SInt32 start, SInt32 end) {
+                    AddRun(running, voxels + size_t(start) * components, end - start, components);
+                });
             }
-            const UInt8* inside = mask->GetData() + mask->OffsetOf(common.itsLeft, y, z);
-            XMaskRuns::ForEachRun(inside, width, [&](SInt32 start, SInt32 end) {
-                AddRun(running, voxels + size_t(start) * components, end - start, components);
-            });
         }
     }
     return running;
