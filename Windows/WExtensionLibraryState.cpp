@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "ModuleStrings.h"
+#include "ViewDialogs.h"
 #include "WModuleStatics.h"
 #include "XModuleLoadLog.h"
 
@@ -17,6 +18,7 @@ WExtensionLibraryState::WExtensionLibraryState() {
         if (info.dli_fname) itsPath = info.dli_fname;
     }
     RegisterModuleStrings();
+    RegisterViewDialogs();
     XModuleLoadLog::Record("extension library state");
 }
 
