@@ -19,7 +19,14 @@ WHideShowColumnsDialog::WHideShowColumnsDialog(std::vector<XColumnPair> columns,
 
 bool WHideShowColumnsDialog::RunCommand(WMeasurementsSessionTable& table) {
     WHideShowColumnsDialog dialog(table.GetChoosableColumns(), table.GetSessionID());
-    return dialog.DoModal() == kIDOK && dialog.HasChanged();
+    return dialog.RunModal() == kIDOK && dialog.HasChanged();
+}
+
+SInt32 WHideShowColumnsDialog::RunModal() {
+    itsFailure = nullptr;
+    const SInt32 result = DoModal();
+    if (itsFailure) std::rethrow_exception(itsFailure);
+    return result;
 }
 
 void WHideShowColumnsDialog::InitSelf() {
@@ -94,8 +101,9 @@ void WHideShowColumnsDialog::OnOK() {
         if (undo) undo->Commit();
     } catch (...) {
         itsChanged = false;
+        itsFailure = std::current_exception();
         EndDialog(kIDCANCEL);
-        throw;
+        return;
     }
     EndDialog(kIDOK);
 }

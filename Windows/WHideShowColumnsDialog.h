@@ -3,6 +3,7 @@
 // order of the user's column layout; OK stores which display names are shown
 // in the session's preferences (section "Hide Show Columns List", 1 shown,
 // 0 hidden, absent = shown), which the tables read when they rebuild.
+#include <exception>
 #include <vector>
 
 #include "WDialog.h"
@@ -14,6 +15,10 @@ class WMeasurementsSessionTable;
 class WHideShowColumnsDialog : public WDialog, public XSpeaker {
 public:
     WHideShowColumnsDialog(std::vector<XColumnPair> columns, UInt32 sessionID);
+
+    // Runs the dialog; a failure to store the choices ends it with Cancel,
+    // having stored none, and is rethrown here.
+    SInt32 RunModal();
 
     // The indices of the checked rows, in list order.
     std::vector<SInt32> GetCheckedItems() const;
@@ -36,4 +41,5 @@ private:
     std::vector<XColumnPair> itsColumns;
     UInt32 itsSessionID;
     bool itsChanged = false;
+    std::exception_ptr itsFailure;
 };

@@ -148,3 +148,17 @@ TEST_F(HideShowColumnsDialogTest, TheCommandReportsAChangeOnlyOnOk) {
     EXPECT_TRUE(WHideShowColumnsDialog::RunCommand(itsTable));
     EXPECT_EQ(Stored(), (std::vector<std::string>{"Voxel Count=0"}));
 }
+
+TEST_F(HideShowColumnsDialogTest, AFailedWriteEndsWithCancelAndStoresNothing) {
+    // The session goes while the dialog is open.
+    WHideShowColumnsDialog dialog(itsTable.GetChoosableColumns(), itsSession);
+    itsRunner->Script([&](WDialog& d) {
+        d.SimulateItemCheck(kCtlColumnList, 0, 0);
+        d.SimulateItemCheck(kCtlColumnList, 1, 0);
+        XSampleDB::GetDB().DeleteSample(itsSession);
+        d.SimulateClick(kIDOK);
+    });
+    EXPECT_NE(ErrorOf([&] { dialog.RunModal(); }), 0);
+    EXPECT_EQ(dialog.GetResult(), kIDCANCEL);
+    EXPECT_FALSE(dialog.HasChanged());
+}
