@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "ModuleDialogs.h"
 #include "ModuleStrings.h"
 #include "ViewDialogs.h"
 #include "WModuleStatics.h"
@@ -18,6 +19,7 @@ WExtensionLibraryState::WExtensionLibraryState() {
         if (info.dli_fname) itsPath = info.dli_fname;
     }
     RegisterModuleStrings();
+    RegisterModuleDialogs();
     RegisterViewDialogs();
     XModuleLoadLog::Record("extension library state");
 }

@@ -121,6 +121,11 @@ void WDialog::ShowItem(SInt32 controlID, bool show) {
 
 bool WDialog::IsItemVisible(SInt32 controlID) const { return Item(controlID).itsVisible; }
 
+void WDialog::MoveItem(SInt32 controlID, const XRect& rect) {
+    Item(controlID).itsSpec.itsRect = rect;
+    Changed(controlID);
+}
+
 SInt32 WDialog::GetCheck(SInt32 controlID) const { return Item(controlID).itsCheck; }
 
 void WDialog::SetCheck(SInt32 controlID, SInt32 state) {

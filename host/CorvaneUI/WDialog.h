@@ -57,6 +57,8 @@ public:
     bool IsItemEnabled(SInt32 controlID) const;
     void ShowItem(SInt32 controlID, bool show = true);
     bool IsItemVisible(SInt32 controlID) const;
+    // Moves a control (dialog units).
+    void MoveItem(SInt32 controlID, const XRect& rect);
     SInt32 GetCheck(SInt32 controlID) const;
     void SetCheck(SInt32 controlID, SInt32 state);
     // Checks `checkID` and unchecks the other radio buttons from first to last (in template order).

@@ -10,7 +10,13 @@ const XDialogControlSpec* XDialogTemplate::FindControl(SInt32 controlID) const {
 }
 
 XDialogTemplate& XDialogTemplate::Add(SInt32 id, XDialogControlKind kind, XString text, XRect rect, bool groupStart) {
-    itsControls.push_back(XDialogControlSpec{id, kind, std::move(text), rect, groupStart});
+    XDialogControlSpec spec;
+    spec.itsID = id;
+    spec.itsKind = kind;
+    spec.itsText = std::move(text);
+    spec.itsRect = rect;
+    spec.itsGroupStart = groupStart;
+    itsControls.push_back(std::move(spec));
     return *this;
 }
 

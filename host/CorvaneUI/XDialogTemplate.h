@@ -36,6 +36,10 @@ struct XDialogControlSpec {
     XRect itsRect;  // dialog units
     // Starts a group: radio buttons from here to the next group start exclude each other.
     bool itsGroupStart = false;
+    // Buttons: drawn as a push button that stays down when checked (check boxes, radio buttons).
+    bool itsPushLike = false;
+    SInt32 itsIcon = 0;  // icon resource shown instead of the text (0: none)
+    XString itsTooltip;
 };
 
 struct XDialogTemplate {

@@ -6,9 +6,9 @@ std::unique_ptr<XFileDialog>& Installed() {
     return ourDialog;
 }
 
-std::filesystem::path AskInstalled(const XFileRequest& request) {
+XFileChoice AskInstalled(const XFileRequest& request) {
     XFileDialog* dialog = XFileDialog::Get();
-    return dialog ? dialog->Ask(request) : std::filesystem::path();
+    return dialog ? dialog->Ask(request) : XFileChoice();
 }
 }  // namespace
 
@@ -24,11 +24,42 @@ XFileDialog* XFileDialog::Get() { return Installed().get(); }
 
 std::filesystem::path XFileDialog::GetSaveFile(const XString& title, const std::filesystem::path& suggested,
                                                const std::vector<XFileFilter>& filters) {
-    return AskInstalled(XFileRequest{true, title, suggested, filters});
+    return AskInstalled(XFileRequest{true, title, suggested, filters}).itsPath;
+}
+
+XFileChoice XFileDialog::ChooseSaveFile(const XString& title, const std::filesystem::path& suggested,
+                                        const std::vector<XFileFilter>& filters) {
+    XFileChoice choice = AskInstalled(XFileRequest{true, title, suggested, filters});
+    if (!choice.itsPath.empty() && choice.itsFilter <= 0) {
+        choice.itsFilter = FilterForPath(choice.itsPath, filters);
+        if (choice.itsFilter == 0)
+            choice.itsFilter = 1;
+    }
+    return choice;
+}
+
+SInt32 XFileDialog::FilterForPath(const std::filesystem::path& path, const std::vector<XFileFilter>& filters) {
+    const std::string extension = path.extension().string();
+    if (extension.empty())
+        return 0;
+    for (size_t i = 0; i < filters.size(); ++i) {
+        const std::string& patterns = filters[i].itsPatterns;
+        size_t start = 0;
+        while (start < patterns.size()) {
+            size_t end = patterns.find(';', start);
+            if (end == std::string::npos)
+                end = patterns.size();
+            std::string pattern = patterns.substr(start, end - start);
+            if (pattern.size() > 1 && pattern[0] == '*' && pattern.substr(1) == extension)
+                return SInt32(i + 1);
+            start = end + 1;
+        }
+    }
+    return 0;
 }
 
 std::filesystem::path XFileDialog::GetOpenFile(const XString& title, const std::vector<XFileFilter>& filters) {
-    return AskInstalled(XFileRequest{false, title, {}, filters});
+    return AskInstalled(XFileRequest{false, title, {}, filters}).itsPath;
 }
 
 std::vector<XFileFilter> XFileDialog::ParseFilters(const XString& text) {
@@ -57,11 +88,11 @@ XScriptedFileDialog& XScriptedFileDialog::Install() {
     return result;
 }
 
-std::filesystem::path XScriptedFileDialog::Ask(const XFileRequest& request) {
+XFileChoice XScriptedFileDialog::Ask(const XFileRequest& request) {
     itsRequests.push_back(request);
     if (itsAnswers.empty())
         return {};
-    std::filesystem::path answer = std::move(itsAnswers.front());
+    XFileChoice answer = std::move(itsAnswers.front());
     itsAnswers.pop_front();
     return answer;
 }

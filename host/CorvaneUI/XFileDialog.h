@@ -22,17 +22,29 @@ struct XFileRequest {
     std::vector<XFileFilter> itsFilters;
 };
 
+// The user's answer: the path (empty: cancelled) and the chosen type, 1-based
+// (0: the dialog could not tell; the path's extension decides).
+struct XFileChoice {
+    std::filesystem::path itsPath;
+    SInt32 itsFilter = 0;
+};
+
 class XFileDialog {
 public:
     virtual ~XFileDialog();
-    // The chosen path, or an empty one when the user cancelled.
-    virtual std::filesystem::path Ask(const XFileRequest& request) = 0;
+    virtual XFileChoice Ask(const XFileRequest& request) = 0;
 
     static std::unique_ptr<XFileDialog> Install(std::unique_ptr<XFileDialog> dialog);
     static XFileDialog* Get();
     static std::filesystem::path GetSaveFile(const XString& title, const std::filesystem::path& suggested,
                                              const std::vector<XFileFilter>& filters);
     static std::filesystem::path GetOpenFile(const XString& title, const std::vector<XFileFilter>& filters);
+    // A save dialog that also answers the chosen type: the dialog's own answer,
+    // else the first filter whose patterns match the path's extension, else 1.
+    static XFileChoice ChooseSaveFile(const XString& title, const std::filesystem::path& suggested,
+                                      const std::vector<XFileFilter>& filters);
+    // The 1-based filter matching a path's extension (0: none).
+    static SInt32 FilterForPath(const std::filesystem::path& path, const std::vector<XFileFilter>& filters);
     // Parses a filter string in the form "Name|*.a;*.b|Other|*.c||".
     static std::vector<XFileFilter> ParseFilters(const XString& text);
 };
@@ -42,11 +54,13 @@ class XScriptedFileDialog : public XFileDialog {
 public:
     static XScriptedFileDialog& Install();
 
-    void Answer(std::filesystem::path answer) { itsAnswers.push_back(std::move(answer)); }
-    std::filesystem::path Ask(const XFileRequest& request) override;
+    void Answer(std::filesystem::path answer, SInt32 filter = 0) {
+        itsAnswers.push_back(XFileChoice{std::move(answer), filter});
+    }
+    XFileChoice Ask(const XFileRequest& request) override;
     const std::vector<XFileRequest>& GetRequests() const { return itsRequests; }
 
 private:
-    std::deque<std::filesystem::path> itsAnswers;
+    std::deque<XFileChoice> itsAnswers;
     std::vector<XFileRequest> itsRequests;
 };

@@ -241,12 +241,16 @@ TEST_F(DialogTest, ColourButtonAsksTheChooserAndKeepsTheColourWhenCancelled) {
 
 TEST_F(DialogTest, FileDialogAnswersInOrderAndCancelIsEmpty) {
     XScriptedFileDialog& files = XScriptedFileDialog::Install();
-    files.Answer("/tmp/out.txt");
+    files.Answer("/tmp/out.txt");  // the type follows the extension
     const auto filters = XFileDialog::ParseFilters("Tab (*.txt)|*.txt|Comma (*.csv)|*.csv||");
     ASSERT_EQ(filters.size(), 2u);
     EXPECT_EQ(filters[1].itsName, "Comma (*.csv)");
     EXPECT_EQ(filters[1].itsPatterns, "*.csv");
-    EXPECT_EQ(XFileDialog::GetSaveFile("Save", "name.txt", filters), "/tmp/out.txt");
+    const XFileChoice choice = XFileDialog::ChooseSaveFile("Save", "name.txt", filters);
+    EXPECT_EQ(choice.itsPath, "/tmp/out.txt");
+    EXPECT_EQ(choice.itsFilter, 1);
+    EXPECT_EQ(XFileDialog::FilterForPath("a/b.csv", filters), 2);
+    EXPECT_EQ(XFileDialog::FilterForPath("a/b", filters), 0);
     EXPECT_TRUE(XFileDialog::GetOpenFile("Open", filters).empty());
     ASSERT_EQ(files.GetRequests().size(), 2u);
     EXPECT_TRUE(files.GetRequests()[0].itsSave);
