@@ -2,6 +2,7 @@
 
 #include "WExtensionLibraryState.h"
 #include "WMeasurementsViewStrategy.h"
+#include "WViewDialogCommands.h"
 #include "XViewManager.h"
 #include "XAppVersion.h"
 #include "XMeasurementClassRegistration.h"
@@ -26,6 +27,7 @@ void WVolumeMeasurementsModule::Initialize() {
     RegisterMeasurementClasses();
     if (!XAppVersion::HasUI()) return;
     XViewManager::GetManager().AddViewStrategy(std::make_unique<WMeasurementsViewStrategy>());
+    RegisterViewDialogCommands();
 }
 
 extern "C" int CorvaneModuleEntry(void* instance, UInt32 reason) {
