@@ -7,17 +7,18 @@ using K = XDialogControlKind;
 
 XDialogTemplate SessionArithmetic() {
     XDialogTemplate t{kDlgSessionArithmetic, "Measurement Session Arithmetic", 407, 205, {}};
-    t.Add(kCtlStatic, K::kStatic, "Combine this session:", {7, 9, 97, 19})
+    t.Add(kCtlLabelSessionOne, K::kStatic, "Combine this session:", {7, 9, 97, 19})
         .Add(kCtlArithmeticSessionOne, K::kComboBox, "", {100, 7, 400, 19}, true)
-        .Add(kCtlStatic, K::kStatic, "With this session:", {7, 26, 97, 36})
+        .Add(kCtlLabelSessionTwo, K::kStatic, "With this session:", {7, 26, 97, 36})
         .Add(kCtlArithmeticSessionTwo, K::kComboBox, "", {100, 24, 400, 36}, true)
-        .Add(kCtlStatic, K::kStatic, "Using this operator:", {7, 43, 97, 53})
+        .Add(kCtlLabelOperation, K::kStatic, "Using this operator:", {7, 43, 97, 53})
         .Add(kCtlArithmeticOperation, K::kComboBox, "", {100, 41, 400, 53}, true)
-        .Add(kCtlStatic, K::kGroupBox, "Description", {7, 60, 400, 180})
-        // Multi-line, read-only, with a vertical scroll bar.
+        .Add(kCtlDescriptionFrame, K::kGroupBox, "Description", {7, 60, 400, 180})
         .Add(kCtlArithmeticDescription, K::kEdit, "", {14, 72, 393, 174}, true)
         .Add(kIDOK, K::kDefaultButton, "&Calculate", {296, 185, 346, 199}, true)
         .Add(kIDCANCEL, K::kButton, "Cancel", {350, 185, 400, 199});
+    for (XDialogControlSpec& control : t.itsControls)
+        if (control.itsID == kCtlArithmeticDescription) control.itsMultiLine = control.itsReadOnly = true;
     return t;
 }
 

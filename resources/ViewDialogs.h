@@ -24,7 +24,10 @@ inline constexpr SInt32 kCtlCustomColour = 11811;
 inline constexpr SInt32 kCtlColourButton = 11812;
 inline constexpr SInt32 kCtlRainbowColours = 11813;
 
-// Labels and frames nobody addresses.
-inline constexpr SInt32 kCtlStatic = -1;
+// Labels and frames: addressed by nobody, but each control has its own ID.
+inline constexpr SInt32 kCtlLabelSessionOne = 1101;
+inline constexpr SInt32 kCtlLabelSessionTwo = 1102;
+inline constexpr SInt32 kCtlLabelOperation = 1103;
+inline constexpr SInt32 kCtlDescriptionFrame = 1104;
 
 void RegisterViewDialogs();
