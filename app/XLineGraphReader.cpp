@@ -364,12 +364,13 @@ private:
         case kNodeList:
             Fail(Where(), fmt::format("node {} is {}, not [x, y, z]", itsGraph.itsNodes.size(), kind));
         case kNode:
-            Fail(Where(), fmt::format("node {}: a coordinate is {}, not a number", itsGraph.itsNodes.size() - 1, kind));
+            Fail(fmt::format("{}, node {}", Where(), itsGraph.itsNodes.size() - 1),
+                 fmt::format("a coordinate is {}, not a number", kind));
         case kSegmentList:
             Fail(Where(), fmt::format("segment {} is {}, not [i, j]", itsGraph.itsSegments.size(), kind));
         case kSegment:
-            Fail(Where(), fmt::format("segment {}: a node index is {}, not a number", itsGraph.itsSegments.size() - 1,
-                                      kind));
+            Fail(fmt::format("{}, segment {}", Where(), itsGraph.itsSegments.size() - 1),
+                 fmt::format("a node index is {}, not a number", kind));
         default: Fail(itsSource, fmt::format("{} is out of place", kind));
         }
     }
@@ -388,10 +389,10 @@ private:
             if (itsItemValues == 2)
                 Fail(Where(), fmt::format("segment {} names more than 2 nodes; a segment is [i, j]", segment));
             if (!(value >= 0 && value == std::floor(value)))
-                Fail(Where(), fmt::format("segment {}: the node index {} is not a whole number of 0 or more", segment,
-                                          text));
+                Fail(fmt::format("{}, segment {}", Where(), segment),
+                     fmt::format("the node index {} is not a whole number of 0 or more", text));
             if (value > double(kMaxNodes))
-                Fail(Where(), fmt::format("segment {}: the node index {} is too large", segment, text));
+                Fail(fmt::format("{}, segment {}", Where(), segment), fmt::format("the node index {} is too large", text));
             auto& ends = itsGraph.itsSegments.back();
             (itsItemValues++ == 0 ? ends.first : ends.second) = UInt32(value);
             return true;
