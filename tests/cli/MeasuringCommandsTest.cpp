@@ -238,12 +238,13 @@ TEST_F(MeasuringCommandsTest, DemoGeneratesMeasuresAndExportsTheSampleData) {
     ASSERT_EQ(demo.status, 0) << demo.err << demo.out;
     EXPECT_FALSE(Contains(demo.out, "\x1b"));
     const std::filesystem::path folder = itsDir / "the demo";
-    for (const char* file : {"sample.tif", "sample-labels.tif", "sample-tracks.csv", "measurements.lmlib", "Nuclei.csv",
-                             "Spots.csv", "Spot tracks.csv"})
+    for (const char* file : {"sample.tif", "sample-labels.tif", "sample-tracks.csv", "sample-traced.swc",
+                             "measurements.lmlib", "Nuclei.csv", "Spots.csv", "Spot tracks.csv"})
         EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
     for (const char* text : {"$ legacy-measurements --library 'the demo/measurements.lmlib' measure Sample",
                              "Made session", "Voxel Count", "Mean DAPI", "Surface Area", "Skeletal Length",
-                             "Track Velocity", "--view summary", "Variance"})
+                             "Track Velocity", "--view summary", "Variance", "import-lines Sample",
+                             "Session 9 \"Traced lines\": 2 objects", "Longest Length (\xC2\xB5m)"})
         EXPECT_TRUE(Contains(demo.out, text)) << text;
 
     XSampleDB library(folder / "measurements.lmlib", XOpenMode::kOpenExisting);
@@ -259,6 +260,7 @@ TEST_F(MeasuringCommandsTest, DemoGeneratesMeasuresAndExportsTheSampleData) {
     EXPECT_GT(counts["Nuclei"], 0u);
     EXPECT_GT(counts["Spots"], 0u);
     EXPECT_GT(counts["Spot tracks"], 0u);
+    EXPECT_EQ(counts["Traced lines"], 2u);
     // The export holds a header line and one line per object, after the leading line break.
     const std::string nuclei = Slurp(folder / "Nuclei.csv");
     EXPECT_EQ(size_t(std::count(nuclei.begin(), nuclei.end(), '\n')), counts["Nuclei"] + 2);
