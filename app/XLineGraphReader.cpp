@@ -359,7 +359,7 @@ private:
                                                     "a list of segments [[i, j], ...]",
                                                     "a whole number of 1 or more"};
             static const char* const kNames[] = {"name", "nodes", "segments", "timepoint"};
-            Fail(Where(), fmt::format("the {} is {}, not {}", kNames[itsKey], kind, kExpected[itsKey]));
+            Fail(Where(), fmt::format("\"{}\" is {}, not {}", kNames[itsKey], kind, kExpected[itsKey]));
         }
         case kNodeList:
             Fail(Where(), fmt::format("node {} is {}, not [x, y, z]", itsGraph.itsNodes.size(), kind));

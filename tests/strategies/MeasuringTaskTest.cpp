@@ -629,6 +629,10 @@ TEST_F(MeasuringTaskTest, BrokenLineFilesNameTheLineOrEntryAndLeaveTheLibraryUnc
         {"zero.json", R"({"lines": [{"nodes": [[0, 0, 0]], "timepoint": 0}]})",
          "entry 1: the timepoint 0 is not a whole number of 1 or more"},
         {"nodes.json", R"({"lines": [{"name": "x"}]})", "entry 1 (\"x\"): the entry has no nodes"},
+        {"flat.json", R"({"lines": [{"nodes": [0, 0, 0]}]})", "entry 1: node 0 is the number 0, not [x, y, z]"},
+        {"named.json", R"({"lines": [{"name": 7, "nodes": [[0, 0, 0]]}]})",
+         "entry 1: \"name\" is the number 7, not a text"},
+        {"entry.json", R"({"lines": [[0, 0, 0]]})", "entry 1 is a list, not an object"},
         {"index.json", R"({"lines": [{"nodes": [[0, 0, 0]], "segments": [[0, 0.5]]}]})",
          "entry 1, segment 0: the node index 0.5 is not a whole number of 0 or more"},
     };
