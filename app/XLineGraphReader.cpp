@@ -326,7 +326,8 @@ public:
         case kSegment:
             if (itsItemValues != 2)
                 Fail(Where(), fmt::format("segment {} names {} node{}; a segment is [i, j]",
-                                          itsGraph.itsSegments.size() - 1, itsItemValues, itsItemValues == 1 ? "" : "s"));
+                                          itsGraph.itsSegments.size() - 1, itsItemValues,
+                                          itsItemValues == 1 ? "" : "s"));
             itsState = kSegmentList;
             return true;
         default: return true;  // not reached: an unexpected list was refused where it started
@@ -392,7 +393,8 @@ private:
                 Fail(fmt::format("{}, segment {}", Where(), segment),
                      fmt::format("the node index {} is not a whole number of 0 or more", text));
             if (value > double(kMaxNodes))
-                Fail(fmt::format("{}, segment {}", Where(), segment), fmt::format("the node index {} is too large", text));
+                Fail(fmt::format("{}, segment {}", Where(), segment),
+                     fmt::format("the node index {} is too large", text));
             auto& ends = itsGraph.itsSegments.back();
             (itsItemValues++ == 0 ? ends.first : ends.second) = UInt32(value);
             return true;
@@ -480,7 +482,8 @@ XLineGraphReader::Format XLineGraphReader::FormatOf(const std::filesystem::path&
     if (extension == ".swc") return Format::kSwc;
     if (extension == ".json") return Format::kJson;
     throw XException(kErrBadArgument,
-                     XString::FromUTF8(fmt::format("{}: the file is neither SWC (.swc) nor JSON (.json)", path.string())));
+                     XString::FromUTF8(fmt::format("{}: the file is neither SWC (.swc) nor JSON (.json)",
+                                                   path.string())));
 }
 
 void XLineGraphReader::ReadFile(const std::filesystem::path& path, const Receiver& receive) {

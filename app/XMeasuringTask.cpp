@@ -297,8 +297,9 @@ XMeasuringTask::Result XMeasuringTask::ImportLines(const std::filesystem::path& 
         ++number;
         const UInt32 t = graph.itsTimepoint ? graph.itsTimepoint : timepoint;
         if (t > timepoints)
-            throw XException(kErrFile, XString::FromUTF8(fmt::format("{}: the timepoint {} is beyond the image's {}",
-                                                                     graph.Describe(), t, timepoints)));
+            throw XException(kErrFile,
+                             XString::FromUTF8(fmt::format("{}: the timepoint {} is beyond the image's {} timepoints",
+                                                           graph.Describe(), t, timepoints)));
         XPolyLineMeasurementObject object;
         object.SetID(SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID)));
         object.SetName(graph.itsName.empty() ? XString(fmt::format("Line {}", number))

@@ -45,7 +45,8 @@ const std::filesystem::path& JsonFile() {
         const auto file = Scratch("graph.json");
         std::ofstream out(file, std::ios::binary);
         out << R"({"lines": [{"name": "Graph", "nodes": [)";
-        for (UInt32 i = 0; i < kNodes; ++i) out << fmt::format("{}[{}, {}, {}]", i ? "," : "", i % 200, i / 200 % 200, i % 20);
+        for (UInt32 i = 0; i < kNodes; ++i)
+            out << fmt::format("{}[{}, {}, {}]", i ? "," : "", i % 200, i / 200 % 200, i % 20);
         out << R"(], "segments": [)";
         for (UInt32 i = 0; i + 1 < kNodes; ++i) {
             out << fmt::format("{}[{}, {}]", i ? "," : "", i, i + 1);

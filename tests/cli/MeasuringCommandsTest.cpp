@@ -223,8 +223,8 @@ TEST_F(MeasuringCommandsTest, FailingCommandsSayWhyAndLeaveTheLibraryUnchanged) 
 }
 
 TEST_F(MeasuringCommandsTest, EveryNewCommandExplainsItselfWithAnExample) {
-    for (const char* command : {"import", "measure", "find-objects", "import-tracks", "import-lines", "sessions", "strategies",
-                                "demo"}) {
+    for (const char* command :
+         {"import", "measure", "find-objects", "import-tracks", "import-lines", "sessions", "strategies", "demo"}) {
         SCOPED_TRACE(command);
         const Result help = Run(std::string(command) + " --help", "");
         EXPECT_EQ(help.status, 0) << help.err;
