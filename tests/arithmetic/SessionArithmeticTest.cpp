@@ -241,7 +241,7 @@ TEST_F(ArithmeticTest, LinesBesideRegionsAddTheirTimepointsButAreNeverCompared) 
         for (const auto& [id, t] : {std::pair{2, 3.0}, std::pair{3, 1.0}}) {
             X3DPolyLine line;
             line.AddLine(line.AddNode({0, 0, 0}), line.AddNode({5, 5, 0}));
-            XPolyLineMeasurementObject object(id, "Line " + std::to_string(id), line);
+            XPolyLineMeasurementObject object(id, XString("Line " + std::to_string(id)), line);
             object.SetValue(t, "Timepoint");
             object.SetValue(7.0, "Total Length");
             mixed->AddRow(object);
