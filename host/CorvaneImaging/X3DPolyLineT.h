@@ -125,9 +125,12 @@ protected:
             auto a = indexOf.find(line.itsFirst), b = indexOf.find(line.itsSecond);
             if (a == indexOf.end() || b == indexOf.end() || a == b) return false;
             Node& first = fresh[a->second];
-            if (first.IsConnectedTo(line.itsSecond)) return false;
+            Node& second = fresh[b->second];
+            const bool joined = first.GetLineCount() <= second.GetLineCount() ? first.IsConnectedTo(line.itsSecond)
+                                                                              : second.IsConnectedTo(line.itsFirst);
+            if (joined) return false;
             first.Connect(line.itsSecond);
-            fresh[b->second].Connect(line.itsFirst);
+            second.Connect(line.itsFirst);
         }
         itsNodes = std::move(fresh);
         itsLines = lines;
