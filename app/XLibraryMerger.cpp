@@ -16,9 +16,17 @@
 #include "XProgress.h"
 #include "XUndoSample.h"
 
+// An input, opened while it is read: a merge of a thousand jobs' libraries
+// must not hold a thousand files (and their journals) open at once.
 struct XLibraryMerger::Input {
     std::filesystem::path itsPath;
-    std::unique_ptr<XSampleDB> itsDB;
+    mutable std::unique_ptr<XSampleDB> itsDB;
+
+    const XSampleDB& Open() const {
+        if (!itsDB) itsDB = std::make_unique<XSampleDB>(itsPath, XOpenMode::kReadLibrary);
+        return *itsDB;
+    }
+    void Close() const { itsDB.reset(); }
 };
 
 // Image samples of one image file, at most one from each input; the first
@@ -72,19 +80,19 @@ void XLibraryMerger::AddInput(const std::filesystem::path& path) {
     auto input = std::make_unique<Input>();
     input->itsPath = path;
     try {
-        input->itsDB = std::make_unique<XSampleDB>(path, XOpenMode::kReadLibrary);
-        const XString integrity = input->itsDB->CheckIntegrity();
+        const XString integrity = input->Open().CheckIntegrity();
         if (integrity != "ok") throw XException(kErrStreamCorrupt, integrity);
         CheckTree(*input);
     } catch (const XException& e) {
         throw Refused(path, e);
     }
+    input->Close();
     itsInputs.push_back(std::move(input));
 }
 
 // Every attached sample reads back from its stored form and sits in a tree.
 void XLibraryMerger::CheckTree(const Input& input) const {
-    const XSampleDB& db = *input.itsDB;
+    const XSampleDB& db = input.Open();
     std::set<UInt32> seen;
     std::vector<UInt32> pending = db.GetChildren(XSampleDB::kRoot);
     while (!pending.empty()) {
@@ -110,7 +118,7 @@ void XLibraryMerger::CopyPrefs(const XSampleDB& from, UInt32 id, XSampleDB& outp
 
 UInt32 XLibraryMerger::CopyTree(const Input& input, UInt32 id, XSampleDB& output, UInt32 parent,
                                 Result& result) const {
-    const XSampleDB& db = *input.itsDB;
+    const XSampleDB& db = input.Open();
     const UInt32 copy = output.AddSample(db.LoadWorkingCopy(id), parent, -1, db.GetChildType(id));
     ++result.itsSamples;
     if (IsSession(db, id)) ++result.itsSessions;
@@ -159,7 +167,7 @@ std::unique_ptr<XDataMeasurementSession> XLibraryMerger::JoinSessions(
 
 void XLibraryMerger::MergeGroup(const ImageGroup& group, XSampleDB& output, Result& result) const {
     const auto& [firstInput, firstImage] = group.itsMembers.front();
-    const XSampleDB& firstDB = *firstInput->itsDB;
+    const XSampleDB& firstDB = firstInput->Open();
     const UInt32 image = output.AddSample(firstDB.LoadWorkingCopy(firstImage), XSampleDB::kRoot, -1,
                                           firstDB.GetChildType(firstImage));
     ++result.itsSamples;
@@ -169,7 +177,7 @@ void XLibraryMerger::MergeGroup(const ImageGroup& group, XSampleDB& output, Resu
     // the same class and name as one already copied (the calibration, say).
     std::set<std::pair<UInt32, XString>> copied;
     for (const auto& [input, id] : group.itsMembers) {
-        const XSampleDB& db = *input->itsDB;
+        const XSampleDB& db = input->Open();
         const UInt32 folder = SessionsFolderOf(db, id);
         for (UInt32 child : db.GetChildren(id)) {
             if (child == folder) continue;
@@ -183,7 +191,7 @@ void XLibraryMerger::MergeGroup(const ImageGroup& group, XSampleDB& output, Resu
     UInt32 folder = 0;
     std::map<XString, std::vector<std::pair<const Input*, UInt32>>> parts;
     for (const auto& [input, id] : group.itsMembers) {
-        const XSampleDB& db = *input->itsDB;
+        const XSampleDB& db = input->Open();
         const UInt32 source = SessionsFolderOf(db, id);
         if (!source) continue;
         if (!folder) {
@@ -198,7 +206,7 @@ void XLibraryMerger::MergeGroup(const ImageGroup& group, XSampleDB& output, Resu
     }
     std::set<XString> done;
     for (const auto& [input, id] : group.itsMembers) {
-        const XSampleDB& db = *input->itsDB;
+        const XSampleDB& db = input->Open();
         const UInt32 source = SessionsFolderOf(db, id);
         if (!source) continue;
         for (UInt32 child : db.GetChildren(source)) {
@@ -215,7 +223,7 @@ void XLibraryMerger::MergeGroup(const ImageGroup& group, XSampleDB& output, Resu
             std::vector<std::unique_ptr<XDataSample>> loaded;
             std::vector<const XDataMeasurementSession*> sessions;
             for (const auto& [partInput, partID] : found->second) {
-                loaded.push_back(partInput->itsDB->LoadWorkingCopy(partID));
+                loaded.push_back(partInput->Open().LoadWorkingCopy(partID));
                 sessions.push_back(static_cast<const XDataMeasurementSession*>(loaded.back().get()));
             }
             const UInt32 joined = output.AddSample(JoinSessions(sessions), folder, -1, db.GetChildType(child));
@@ -223,8 +231,8 @@ void XLibraryMerger::MergeGroup(const ImageGroup& group, XSampleDB& output, Resu
             ++result.itsSessions;
             ++result.itsJoinedSessions;
             for (const auto& [partInput, partID] : found->second) {
-                CopyPrefs(*partInput->itsDB, partID, output, joined);
-                for (UInt32 grandchild : partInput->itsDB->GetChildren(partID))
+                CopyPrefs(partInput->Open(), partID, output, joined);
+                for (UInt32 grandchild : partInput->Open().GetChildren(partID))
                     CopyTree(*partInput, grandchild, output, joined, result);
             }
         }
@@ -245,7 +253,7 @@ XLibraryMerger::Result XLibraryMerger::MergeInto(XSampleDB& output) {
     std::vector<ImageGroup> groups;
     std::map<std::string, std::vector<size_t>> groupsOfFile;
     for (const auto& input : itsInputs) {
-        const XSampleDB& db = *input->itsDB;
+        const XSampleDB& db = input->Open();
         for (UInt32 id : db.GetChildren(XSampleDB::kRoot)) {
             const std::unique_ptr<XDataSample> sample = itsJoinSessions ? db.LoadWorkingCopy(id) : nullptr;
             const auto* imageSample = dynamic_cast<const XImageSample*>(sample.get());
@@ -268,6 +276,7 @@ XLibraryMerger::Result XLibraryMerger::MergeInto(XSampleDB& output) {
             groups.push_back({{{input.get(), id}}});
             entries.push_back({nullptr, 0, groups.size() - 1});
         }
+        input->Close();
     }
     XProgress progress(UInt32(entries.size()), kProgressKind, kProgressDelayMs, false);
     progress.SetMessage("Merging libraries");
@@ -278,6 +287,7 @@ XLibraryMerger::Result XLibraryMerger::MergeInto(XSampleDB& output) {
             MergeGroup(groups[entry.itsGroup], output, result);
         ++result.itsImageSamples;
         progress.Increment();
+        for (const auto& input : itsInputs) input->Close();
     }
     undo.Commit();
     return result;

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The batch workflow against measuring the same images one after another.
+#
+#     bench/workflow_bench.sh [--cores N] [--count N] [--size WxHxD]
+#
+# Makes the images once (workflow-data: 8 images of 512 x 512 x 16 voxels, two
+# channels, with label images), then times in wall-clock seconds:
+#   sequential  import + measure of every image, one after another, into one library
+#   workflow    snakemake --cores N on workflows/measure (jobs, merge, tables)
+#   merge       the merge job's command alone, on the jobs' libraries
+# and prints them with the ratios the targets name (workflow / sequential at
+# most 0.6 with 2 cores; merge under 10 % of the workflow). Builds in BUILD_DIR
+# (default build-bench/ in the checkout, Release); data in DATA_DIR.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cores=2 count=8 size=512x512x16
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --cores) cores="$2"; shift ;;
+    --count) count="$2"; shift ;;
+    --size) size="$2"; shift ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) echo "usage: bench/workflow_bench.sh [--cores N] [--count N] [--size WxHxD]" >&2; exit 2 ;;
+  esac
+  shift
+done
+build="$(realpath -m "${BUILD_DIR:-$root/build-bench}")"
+data="$(realpath -m "${DATA_DIR:-$build/workflow-bench/$count-$size}")"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLM_BUILD_BENCH=ON >/dev/null
+fi
+cmake --build "$build" --target legacy-measurements workflow-data >/dev/null
+program="$build/bin/legacy-measurements"
+[ -f "$data/images/image01.tif" ] || "$build/bin/workflow-data" --output "$data/images" --count "$count" --size "$size"
+
+now() { date +%s.%N; }
+run="$data/run"
+rm -rf "$run" && mkdir -p "$run"
+cd "$run"
+
+start=$(now)
+for image in "$data"/images/image[0-9][0-9].tif; do
+  name=$(basename "$image" .tif)
+  "$program" --library sequential.lmlib import "$image" --name "$name" >/dev/null
+  "$program" --library sequential.lmlib measure "$name" --labels "${image%.tif}-labels.tif" --name Nuclei >/dev/null
+done
+sequential=$(echo "$(now) - $start" | bc)
+
+cat >config.yaml <<CONFIG
+program: $program
+images: $data/images
+session: Nuclei
+CONFIG
+start=$(now)
+snakemake --snakefile "$root/workflows/measure/Snakefile" --configfile config.yaml --cores "$cores" --quiet \
+  >snakemake.log 2>&1 || { cat snakemake.log >&2; exit 1; }
+workflow=$(echo "$(now) - $start" | bc)
+
+start=$(now)
+"$program" merge-libraries --join-sessions merged-again.lmlib work/*/all.lmlib >/dev/null
+merge=$(echo "$(now) - $start" | bc)
+
+objects=$("$program" --library results/measurements.lmlib sessions | awk 'NR > 1 { n += $3 } END { print n }')
+printf '%-28s %10s\n' "images" "$count x $size x 2 channels" "objects" "$objects" "cores" "$cores"
+printf '%-28s %10.2f s\n' "sequential" "$sequential" "workflow" "$workflow" "merge job alone" "$merge"
+printf '%-28s %10.2f (target <= 0.60)\n' "workflow / sequential" "$(echo "$workflow / $sequential" | bc -l)"
+printf '%-28s %10.1f %% (target < 10 %%)\n' "merge / workflow" "$(echo "100 * $merge / $workflow" | bc -l)"
