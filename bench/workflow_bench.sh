@@ -6,8 +6,10 @@
 # Makes the images once (workflow-data: 8 images of 512 x 512 x 16 voxels, two
 # channels, with label images), then times in wall-clock seconds:
 #   sequential  import + measure of every image, one after another, into one library
-#   workflow    snakemake --cores N on workflows/measure (jobs, merge, tables)
+#   workflow    snakemake --cores N on workflows/measure up to the merged library
+#               (the measuring jobs and the merge: what sequential measuring gives)
 #   merge       the merge job's command alone, on the jobs' libraries
+#   tables      the workflow's remaining tables job (the CSV files)
 # and prints them with the ratios the targets name (workflow / sequential at
 # most 0.6 with 2 cores; merge under 10 % of the workflow). Builds in BUILD_DIR
 # (default build-bench/ in the checkout, Release); data in DATA_DIR.
@@ -52,9 +54,16 @@ images: $data/images
 session: Nuclei
 CONFIG
 start=$(now)
-snakemake --snakefile "$root/workflows/measure/Snakefile" --configfile config.yaml --cores "$cores" --quiet \
-  >snakemake.log 2>&1 || { cat snakemake.log >&2; exit 1; }
+snakemake results/measurements.lmlib --snakefile "$root/workflows/measure/Snakefile" --configfile config.yaml \
+  --cores "$cores" --quiet all >snakemake.log 2>&1 || { cat snakemake.log >&2; exit 1; }
 workflow=$(echo "$(now) - $start" | bc)
+start=$(now)
+if snakemake --snakefile "$root/workflows/measure/Snakefile" --configfile config.yaml --cores "$cores" \
+  --quiet all >>snakemake.log 2>&1; then
+  tables=$(printf '%.2f s' "$(echo "$(now) - $start" | bc)")
+else
+  tables="failed (see $run/snakemake.log)"
+fi
 
 start=$(now)
 "$program" merge-libraries --join-sessions merged-again.lmlib work/*/all.lmlib >/dev/null
@@ -62,6 +71,7 @@ merge=$(echo "$(now) - $start" | bc)
 
 objects=$("$program" --library results/measurements.lmlib sessions | awk 'NR > 1 { n += $3 } END { print n }')
 printf '%-28s %10s\n' "images" "$count x $size x 2 channels" "objects" "$objects" "cores" "$cores"
-printf '%-28s %10.2f s\n' "sequential" "$sequential" "workflow" "$workflow" "merge job alone" "$merge"
+printf '%-28s %10.2f s\n' "sequential" "$sequential" "workflow (jobs + merge)" "$workflow" "merge job alone" "$merge"
+printf '%-28s %10s\n' "tables job" "$tables" "load average (1 min)" "$(cut -d' ' -f1 /proc/loadavg)"
 printf '%-28s %10.2f (target <= 0.60)\n' "workflow / sequential" "$(echo "$workflow / $sequential" | bc -l)"
 printf '%-28s %10.1f %% (target < 10 %%)\n' "merge / workflow" "$(echo "100 * $merge / $workflow" | bc -l)"
