@@ -36,6 +36,8 @@ program="$build/bin/legacy-measurements"
 [ -f "$data/images/image01.tif" ] || "$build/bin/workflow-data" --output "$data/images" --count "$count" --size "$size"
 
 now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
+ratio() { awk -v a="$1" -v b="$2" -v k="$3" 'BEGIN { printf "%.3f", k * a / b }'; }
 run="$data/run"
 rm -rf "$run" && mkdir -p "$run"
 cd "$run"
@@ -46,7 +48,7 @@ for image in "$data"/images/image[0-9][0-9].tif; do
   "$program" --library sequential.lmlib import "$image" --name "$name" >/dev/null
   "$program" --library sequential.lmlib measure "$name" --labels "${image%.tif}-labels.tif" --name Nuclei >/dev/null
 done
-sequential=$(echo "$(now) - $start" | bc)
+sequential=$(since "$start")
 
 cat >config.yaml <<CONFIG
 program: $program
@@ -56,22 +58,22 @@ CONFIG
 start=$(now)
 snakemake results/measurements.lmlib --snakefile "$root/workflows/measure/Snakefile" --configfile config.yaml \
   --cores "$cores" --quiet all >snakemake.log 2>&1 || { cat snakemake.log >&2; exit 1; }
-workflow=$(echo "$(now) - $start" | bc)
+workflow=$(since "$start")
 start=$(now)
 if snakemake --snakefile "$root/workflows/measure/Snakefile" --configfile config.yaml --cores "$cores" \
   --quiet all >>snakemake.log 2>&1; then
-  tables=$(printf '%.2f s' "$(echo "$(now) - $start" | bc)")
+  tables=$(printf '%.2f s' "$(since "$start")")
 else
   tables="failed (see $run/snakemake.log)"
 fi
 
 start=$(now)
 "$program" merge-libraries --join-sessions merged-again.lmlib work/*/all.lmlib >/dev/null
-merge=$(echo "$(now) - $start" | bc)
+merge=$(since "$start")
 
 objects=$("$program" --library results/measurements.lmlib sessions | awk 'NR > 1 { n += $3 } END { print n }')
 printf '%-28s %10s\n' "images" "$count x $size x 2 channels" "objects" "$objects" "cores" "$cores"
 printf '%-28s %10.2f s\n' "sequential" "$sequential" "workflow (jobs + merge)" "$workflow" "merge job alone" "$merge"
 printf '%-28s %10s\n' "tables job" "$tables" "load average (1 min)" "$(cut -d' ' -f1 /proc/loadavg)"
-printf '%-28s %10.2f (target <= 0.60)\n' "workflow / sequential" "$(echo "$workflow / $sequential" | bc -l)"
-printf '%-28s %10.1f %% (target < 10 %%)\n' "merge / workflow" "$(echo "100 * $merge / $workflow" | bc -l)"
+printf '%-28s %10.2f (target <= 0.60)\n' "workflow / sequential" "$(ratio "$workflow" "$sequential" 1)"
+printf '%-28s %10.1f %% (target < 10 %%)\n' "merge / workflow" "$(ratio "$merge" "$workflow" 100)"
