@@ -20,6 +20,7 @@ struct Options {
     UInt64 minVoxels = 1;
     std::string name;
     std::string strategies;
+    std::string timepoints;
 };
 
 // A channel by number (from 1) or by name.
@@ -42,6 +43,7 @@ int RunFindObjects(const Options& options, XCommandContext& context) {
     if (!options.strategies.empty())
         task.SetStrategyChoice(
             XStrategyChoice::Parse(options.strategies, XMeasuringTask::GetRegistry().GetAllStrategies()));
+    if (!options.timepoints.empty()) task.SetTimepoints(task.ParseTimepoints(options.timepoints));
     const UInt32 channel = ResolveChannel(task.GetDataset(), options.channel);
     XString name = XString::FromUTF8(options.name);
     if (name.empty()) name = task.GetDataset().GetChannelName(channel) + " objects";
@@ -76,6 +78,10 @@ const XCommand gFindObjects(
         command.add_option("--strategies", options->strategies,
                            "measure only with these strategies, by ID or name (default: every one that applies; "
                            "the strategies command lists them)")
+            ->type_name("LIST");
+        command.add_option("--timepoints", options->timepoints,
+                           "find and measure objects only at these timepoints, e.g. 1-10,15 (timepoints count from 1; "
+                           "default: every one); merge-libraries --join-sessions joins such parts into one session")
             ->type_name("LIST");
         command.footer("\nExample:\n  legacy-measurements find-objects cells.tif --channel Spots --threshold 300 "
                        "--min-voxels 5 --name Spots");

@@ -14,6 +14,7 @@ struct Options {
     std::string labels;
     std::string name;
     std::string strategies;
+    std::string timepoints;
 };
 
 int RunMeasure(const Options& options, XCommandContext& context) {
@@ -22,6 +23,7 @@ int RunMeasure(const Options& options, XCommandContext& context) {
     if (!options.strategies.empty())
         task.SetStrategyChoice(
             XStrategyChoice::Parse(options.strategies, XMeasuringTask::GetRegistry().GetAllStrategies()));
+    if (!options.timepoints.empty()) task.SetTimepoints(task.ParseTimepoints(options.timepoints));
     const std::filesystem::path labels(options.labels);
     const XString name = XString::FromUTF8(options.name.empty() ? labels.stem().string() : options.name);
     fmt::print("{}", XMeasuringTask::DescribeResult(task.MeasureLabels(labels, name)));
@@ -45,6 +47,10 @@ const XCommand gMeasure(
         command.add_option("--strategies", options->strategies,
                            "measure only with these strategies, by ID or name (default: every one that applies; "
                            "the strategies command lists them)")
+            ->type_name("LIST");
+        command.add_option("--timepoints", options->timepoints,
+                           "find and measure objects only at these timepoints, e.g. 1-10,15 (timepoints count from 1; "
+                           "default: every one); merge-libraries --join-sessions joins such parts into one session")
             ->type_name("LIST");
         command.footer("\nExample:\n  legacy-measurements measure cells.tif --labels cells-labels.tif --name Nuclei\n"
                        "  legacy-measurements measure 1 --labels cells-labels.tif --strategies \"4,Surface Area\"");

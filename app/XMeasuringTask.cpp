@@ -1,6 +1,8 @@
 #include "XMeasuringTask.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <fmt/format.h>
 
 #include "X3DObjectFinder.h"
@@ -149,6 +151,39 @@ UInt32 XMeasuringTask::GetDimension() const {
     return bounds.itsBack - bounds.itsFront == 1 ? kSourceData2D : kSourceData3D;
 }
 
+std::vector<UInt32> XMeasuringTask::ParseTimepoints(const std::string& text) const {
+    const UInt32 count = itsDataset->GetTimepointCount();
+    const auto bad = [&](const std::string& why) {
+        return XException(kErrBadArgument, XString::FromUTF8(fmt::format("the timepoint list \"{}\" {}", text, why)));
+    };
+    const auto number = [&](std::string_view item) {
+        UInt32 value = 0;
+        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+        if (item.empty() || error != std::errc() || end != item.data() + item.size())
+            throw bad("is not a list of timepoints such as 1-3,7 (timepoints count from 1)");
+        if (value < 1 || value > count)
+            throw bad(fmt::format("names timepoint {}; the image has timepoints 1 to {}", value, count));
+        return value;
+    };
+    std::vector<bool> chosen(size_t(count) + 1, false);
+    std::string_view rest = text;
+    while (true) {
+        const size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        const size_t dash = item.find('-');
+        const UInt32 first = number(item.substr(0, dash));
+        const UInt32 last = dash == std::string_view::npos ? first : number(item.substr(dash + 1));
+        if (last < first) throw bad(fmt::format("has the range {}-{}, which runs backwards", first, last));
+        for (UInt32 t = first; t <= last; ++t) chosen[t] = true;
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+    }
+    std::vector<UInt32> timepoints;
+    for (UInt32 t = 1; t <= count; ++t)
+        if (chosen[t]) timepoints.push_back(t);
+    return timepoints;
+}
+
 XMeasurementStrategyManager& XMeasuringTask::GetRegistry() {
     void* published = XDataRegistry::sValues[XDataRegistry::kMeasurementStrategySlot];
     if (!published)
@@ -216,13 +251,15 @@ XMeasuringTask::Result XMeasuringTask::MeasureRegions(const XRegionFinder& find,
     Result result;
     result.itsStrategies = GetStrategies(kSourceDataVolume);
     auto session = std::make_unique<XDataMeasurementSession>(sessionName);
-    const UInt32 timepoints = itsDataset->GetTimepointCount();
+    std::vector<UInt32> timepoints = itsTimepoints;
+    if (timepoints.empty())
+        for (UInt32 t = 1; t <= itsDataset->GetTimepointCount(); ++t) timepoints.push_back(t);
 
     // One step per timepoint searched and one per object measured; the
     // objects' steps are added as each timepoint's objects are found.
-    XProgress progress(timepoints, kProgressKind, kProgressDelayMs, false);
+    XProgress progress(UInt32(timepoints.size()), kProgressKind, kProgressDelayMs, false);
     progress.SetMessage("Measuring objects");
-    for (UInt32 t = 1; t <= timepoints; ++t) {
+    for (const UInt32 t : timepoints) {
         std::vector<XNamedRegion> found = find(t);
         progress.SetCount(progress.GetCount() + UInt32(found.size()));
         progress.Increment();

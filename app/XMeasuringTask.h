@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "X3DRegion.h"
@@ -53,6 +54,16 @@ public:
     const XImageDataset& GetDataset() const { return *itsDataset; }
     // kSourceData2D when the dataset is one plane deep, else kSourceData3D.
     UInt32 GetDimension() const;
+
+    // Finds and measures objects only at these timepoints (from 1, ascending,
+    // none twice; default: every one), so that the timepoints of one image can
+    // be measured by separate jobs. Names, IDs in order and values are those
+    // that measuring every timepoint gives for them.
+    void SetTimepoints(std::vector<UInt32> timepoints) { itsTimepoints = std::move(timepoints); }
+    // A timepoint list as commands take it, "1-3,7", checked against the
+    // dataset's timepoints and returned ascending without repeats.
+    // XException kErrBadArgument for anything else.
+    std::vector<UInt32> ParseTimepoints(const std::string& text) const;
 
     // Narrows the strategies to the user's choice (default: all that apply).
     void SetStrategyChoice(const XStrategyChoice& choice) { itsChoice = choice; }
@@ -113,4 +124,5 @@ private:
     UInt32 itsImageSampleID;
     std::unique_ptr<XImageDataset> itsDataset;
     XStrategyChoice itsChoice;
+    std::vector<UInt32> itsTimepoints;
 };

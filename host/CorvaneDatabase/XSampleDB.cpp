@@ -389,7 +389,7 @@ XSampleDB::XSampleDB(const std::filesystem::path& path, XOpenMode mode) : itsImp
     impl.itsPath = path;
     std::error_code ec;
     bool existed = std::filesystem::exists(path, ec);
-    if (mode == XOpenMode::kOpenExisting && !existed)
+    if (mode != XOpenMode::kOpenOrCreate && !existed)
         throw XException(kErrFile, XString::FromUTF8("no sample library at " + path.string()));
     if (existed && std::filesystem::is_directory(path, ec))
         throw XException(kErrNotALibrary, XString::FromUTF8(path.string() + " is a folder"));
@@ -409,6 +409,10 @@ XSampleDB::XSampleDB(const std::filesystem::path& path, XOpenMode mode) : itsImp
     {
         Stmt count(impl, "SELECT count(*) FROM sqlite_master");
         if (count.Step()) tables = count.Int(0);
+    }
+    if (tables == 0 && mode == XOpenMode::kReadLibrary) {
+        impl.Close();
+        throw XException(kErrNotALibrary, XString::FromUTF8(path.string()));
     }
     if (tables == 0) {
         impl.Exec("PRAGMA journal_mode=WAL");
@@ -661,6 +665,14 @@ std::optional<XString> XSampleDB::ReadSamplePref(UInt32 id, const XString& secti
     s.Bind(1, id).Bind(2, section).Bind(3, key);
     if (!s.Step()) return std::nullopt;
     return s.Text(0);
+}
+
+std::vector<XSampleDB::SamplePref> XSampleDB::GetSamplePrefs(UInt32 id) const {
+    Stmt s(*itsImpl, "SELECT section, key, value FROM sample_prefs WHERE sample = ?1 ORDER BY section, key");
+    s.Bind(1, id);
+    std::vector<SamplePref> prefs;
+    while (s.Step()) prefs.push_back({s.Text(0), s.Text(1), s.Text(2)});
+    return prefs;
 }
 
 void XSampleDB::WriteSamplePref(UInt32 id, const XString& section, const XString& key,

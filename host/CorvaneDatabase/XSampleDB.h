@@ -17,7 +17,9 @@
 #include "XDataSample.h"
 #include "XSpeaker.h"
 
-enum class XOpenMode { kOpenOrCreate, kOpenExisting };
+// kReadLibrary opens only a file that already is a sample library: an empty
+// or foreign file is refused untouched instead of being made one.
+enum class XOpenMode { kOpenOrCreate, kOpenExisting, kReadLibrary };
 
 class XSampleDB : public XSpeaker {
 public:
@@ -91,6 +93,11 @@ public:
     // and hands it to the cache.
     void CommitSample(UInt32 id, std::unique_ptr<XDataSample> sample);
     std::optional<XString> ReadSamplePref(UInt32 id, const XString& section, const XString& key) const;
+    struct SamplePref {
+        XString itsSection, itsKey, itsValue;
+    };
+    // Every preference kept with a sample, by section and key.
+    std::vector<SamplePref> GetSamplePrefs(UInt32 id) const;
     // An empty value removes the entry.
     void WriteSamplePref(UInt32 id, const XString& section, const XString& key, const std::optional<XString>& value);
     void BeginUndoStep(const XString& name);
