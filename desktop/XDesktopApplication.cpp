@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "QtServices.h"
+#include "XDesktopTasks.h"
 #include "WMeasurementsView.h"
 #include "XAppVersion.h"
 #include "XDataMeasurementSession.h"
@@ -22,6 +23,7 @@ XDesktopApplication::XDesktopApplication(const std::filesystem::path& library, O
     if (options.itsTrackModule) itsTrackModule = std::make_unique<StSignedInModule>(kTrackModuleSignature, "Tracks");
     if (options.itsChartModule) itsChartModule = std::make_unique<StSignedInModule>(kChartModuleSignature, "Charts");
     itsWindow = std::make_unique<QtMainWindow>();
+    XDesktopTasks::Install(*itsWindow);
 }
 
 XDesktopApplication::~XDesktopApplication() {

@@ -113,6 +113,11 @@ QAction* QtMainWindow::AddCommand(QMenu* menu, UInt32 command, const QString& te
     return action;
 }
 
+UInt32 QtMainWindow::GetChosenSample() const {
+    QTreeWidgetItem* item = itsLibrary->currentItem();
+    return item ? item->data(0, kSampleIDRole).toUInt() : 0;
+}
+
 void QtMainWindow::AddFileCommand(const QString& text, std::function<void()> handler) {
     auto* action = new QAction(text, itsFileMenu);
     itsFileMenu->insertAction(itsFileSeparator, action);

@@ -52,6 +52,8 @@ public:
     // Adds a line to the log panel and shows it in the status bar.
     void Log(const QString& text);
 
+    // The sample chosen in the library panel (0: none).
+    UInt32 GetChosenSample() const;
     // File menu entries the program adds (import, measuring...): text, handler.
     void AddFileCommand(const QString& text, std::function<void()> handler);
 
