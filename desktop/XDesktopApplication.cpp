@@ -9,6 +9,7 @@
 
 #include "QtServices.h"
 #include "QtText.h"
+#include "XDesktopTasks.h"
 #include "WMeasurementsView.h"
 #include "XAppVersion.h"
 #include "XDataMeasurementSession.h"
@@ -24,6 +25,7 @@ XDesktopApplication::XDesktopApplication(const std::filesystem::path& library, O
     if (options.itsTrackModule) itsTrackModule = std::make_unique<StSignedInModule>(kTrackModuleSignature, "Tracks");
     if (options.itsChartModule) itsChartModule = std::make_unique<StSignedInModule>(kChartModuleSignature, "Charts");
     itsWindow = std::make_unique<QtMainWindow>();
+    XDesktopTasks::Install(*itsWindow);
 }
 
 XDesktopApplication::~XDesktopApplication() {

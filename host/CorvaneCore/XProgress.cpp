@@ -11,6 +11,10 @@ std::atomic<bool> XProgress::ourInterrupt{false};
 namespace {
 XProgress* gInnermost = nullptr;
 int gDisabled = 0;
+XProgressDisplay* gDisplay = nullptr;
+XProgress::Clock_t gClock;
+
+std::chrono::steady_clock::time_point Now() { return gClock ? gClock() : std::chrono::steady_clock::now(); }
 
 // The first Ctrl-C asks the work to stop cleanly; a second one ends the process.
 void OnInterrupt(int) {
@@ -21,12 +25,13 @@ void OnInterrupt(int) {
 }  // namespace
 
 XProgress::XProgress(UInt32 count, UInt32 /*type*/, UInt32 delayMs, bool /*flag*/)
-    : itsCount(count), itsDelayMs(delayMs), itsStart(std::chrono::steady_clock::now()),
+    : itsCount(count), itsDelayMs(delayMs), itsStart(Now()),
       itsLastDraw(itsStart), itsOuter(gInnermost) {
     gInnermost = this;
 }
 
 XProgress::~XProgress() {
+    if (itsShown && gDisplay) gDisplay->Hide();
     if (itsDrawn) Draw(true);
     gInnermost = itsOuter;
 }
@@ -42,12 +47,22 @@ void XProgress::InstallInterruptHandler() {
     sigaction(SIGINT, &action, nullptr);
 }
 
+void XProgress::SetDisplay(XProgressDisplay* display) { gDisplay = display; }
+
+void XProgress::SetClock(Clock_t clock) { gClock = std::move(clock); }
+
 void XProgress::Increment(UInt32 steps) {
     itsDone += steps;
     CheckInterrupt();
     if (gDisabled || gInnermost != this) return;
-    auto now = std::chrono::steady_clock::now();
+    auto now = Now();
     if (now - itsStart < std::chrono::milliseconds(itsDelayMs)) return;
+    if (gDisplay) {
+        itsShown = true;
+        gDisplay->Show(itsMessage, itsDone, itsCount, itsIndeterminate);
+        CheckInterrupt();  // the user may have cancelled while it was shown
+        return;
+    }
     if (itsDrawn && now - itsLastDraw < std::chrono::milliseconds(100)) return;
     itsLastDraw = now;
     Draw(false);

@@ -5,11 +5,25 @@
 // XException(kErrInterrupted) and its callers roll back what they started.
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 #include "XString.h"
 
+// Shows the innermost progress once its show-delay has passed (the desktop's
+// progress dialog). Its Cancel calls XProgress::RequestInterrupt.
+class XProgressDisplay {
+public:
+    virtual ~XProgressDisplay() = default;
+    // Shown or updated; `count` 0 or `indeterminate` means no known end.
+    virtual void Show(const XString& message, UInt32 done, UInt32 count, bool indeterminate) = 0;
+    // The progress that was shown has ended.
+    virtual void Hide() = 0;
+};
+
 class XProgress {
 public:
+    using Clock_t = std::function<std::chrono::steady_clock::time_point()>;
+
     XProgress(UInt32 count, UInt32 type, UInt32 delayMs, bool flag);
     ~XProgress();
     XProgress(const XProgress&) = delete;
@@ -30,6 +44,10 @@ public:
     static void CheckInterrupt();
     // Installs a SIGINT handler that requests an interrupt (a second Ctrl-C ends the process).
     static void InstallInterruptHandler();
+    // Where progress is shown instead of stderr (null: stderr when it is a terminal); not owned.
+    static void SetDisplay(XProgressDisplay* display);
+    // The clock that decides when the show-delay has passed (null: the steady clock); for tests.
+    static void SetClock(Clock_t clock);
 
 private:
     void Draw(bool final);
@@ -39,6 +57,7 @@ private:
     UInt32 itsDelayMs;
     bool itsIndeterminate = false;
     bool itsDrawn = false;
+    bool itsShown = false;
     XString itsMessage;
     std::chrono::steady_clock::time_point itsStart;
     std::chrono::steady_clock::time_point itsLastDraw;

@@ -1,9 +1,13 @@
 #include "XUserPrefsSaver.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "XException.h"
 
@@ -44,6 +48,32 @@ std::string Unescape(const std::string& text) {
     }
     return out;
 }
+// Holds the preferences' lock file exclusively: a write reads, changes and
+// replaces the whole file, and two programs doing that at once would lose one
+// of the changes. Reads need no lock: the file is replaced in one rename.
+class StPrefsLock {
+public:
+    explicit StPrefsLock(const fs::path& prefs) {
+        std::error_code ec;
+        fs::create_directories(prefs.parent_path(), ec);
+        fs::path lock = prefs;
+        lock += ".lock";
+        itsFile = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (itsFile < 0) throw XException(kErrFile, XString("cannot lock the preferences: " + lock.string()));
+        while (::flock(itsFile, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(itsFile);
+                throw XException(kErrFile, XString("cannot lock the preferences: " + lock.string()));
+            }
+        }
+    }
+    ~StPrefsLock() { ::close(itsFile); }  // closing releases the lock
+    StPrefsLock(const StPrefsLock&) = delete;
+    StPrefsLock& operator=(const StPrefsLock&) = delete;
+
+private:
+    int itsFile = -1;
+};
 }  // namespace
 
 XUserPrefsSaver::XUserPrefsSaver() : itsPath(GetPrefsPath()) {}
@@ -105,6 +135,7 @@ std::optional<XString> XUserPrefsSaver::ReadEntry(const XString& section, const 
 }
 
 void XUserPrefsSaver::WriteEntry(const XString& section, const XString& key, const std::optional<XString>& value) {
+    StPrefsLock lock(itsPath);
     Entries entries = Load(itsPath);
     if (value) entries[{section, key}] = *value;
     else entries.erase({section, key});

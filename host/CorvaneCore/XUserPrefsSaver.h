@@ -1,7 +1,8 @@
 #pragma once
 // Per-user preferences, kept in $XDG_CONFIG_HOME/legacy-measurements/preferences
 // (~/.config when XDG_CONFIG_HOME is not set). Every write is saved at once,
-// atomically (a new file renamed over the old one).
+// atomically (a new file renamed over the old one), under a lock file so that
+// programs writing at the same time lose none of each other's changes.
 #include <filesystem>
 #include <map>
 

@@ -15,6 +15,7 @@
 #include "QtFailureReport.h"
 #include "QtIcons.h"
 #include "QtText.h"
+#include "XProgress.h"
 
 namespace {
 std::map<XDialogControlKind, QtDialogBinding::Builder>& Builders() {
@@ -69,6 +70,7 @@ QWidget* QtDialogBinding::GetWidget(SInt32 controlID) const {
 
 void QtDialogBinding::Act(const std::function<void()>& action) {
     if (itsSyncing) return;
+    XProgress::ClearInterrupt();  // a Cancel of earlier work does not stop this action
     QtFailureReport::Guard(itsContainer, action);
     SyncAll();  // the acted widget too: the dialog may have refused or changed the action
     if (itsAfterAction) itsAfterAction();

@@ -25,7 +25,7 @@ void QtFailureReport::Report(QWidget* parent, const QString& text) {
 
 void QtFailureReport::Report(QWidget* parent, const std::exception& failure) {
     if (auto* x = dynamic_cast<const XException*>(&failure)) {
-        if (x->GetErrorNumber() == kErrUserCancelled) return;
+        if (x->GetErrorNumber() == kErrUserCancelled || x->GetErrorNumber() == kErrInterrupted) return;
         Report(parent, ToQString(x->GetText()));
         return;
     }

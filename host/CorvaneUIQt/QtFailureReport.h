@@ -1,7 +1,8 @@
 #pragma once
 // Where failures of user actions go. By default a message box; the main
 // window adds its log panel and status bar; tests install a recorder. A
-// cancel by the user (kErrUserCancelled) is not a failure and is not reported.
+// cancel by the user (kErrUserCancelled, or work stopped with the progress
+// dialog's Cancel) is not a failure and is not reported.
 #include <QString>
 #include <exception>
 #include <functional>

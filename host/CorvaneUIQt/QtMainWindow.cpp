@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 
 #include "QtFailureReport.h"
+#include "QtProgressDisplay.h"
+#include "XProgress.h"
 #include "QtTablePrinter.h"
 #include "QtText.h"
 #include "QtViewWidget.h"
@@ -87,6 +89,8 @@ QtMainWindow::QtMainWindow() {
                 .arg(QString::fromUtf8(report.expression), QString::fromUtf8(report.file))
                 .arg(report.line));
     });
+    itsProgress = std::make_unique<QtProgressDisplay>(this);
+    XProgress::SetDisplay(itsProgress.get());
     XListener::Subscribe(XAppMessageCentre::GetAppMessageCentre());
     RefreshLibrary();
     UpdateActions();
@@ -94,6 +98,7 @@ QtMainWindow::QtMainWindow() {
 
 QtMainWindow::~QtMainWindow() {
     QtFailureReport::Install(nullptr);
+    XProgress::SetDisplay(nullptr);
     CloseAllViews();
 }
 
@@ -108,10 +113,16 @@ QAction* QtMainWindow::AddCommand(QMenu* menu, UInt32 command, const QString& te
     return action;
 }
 
+UInt32 QtMainWindow::GetChosenSample() const {
+    QTreeWidgetItem* item = itsLibrary->currentItem();
+    return item ? item->data(0, kSampleIDRole).toUInt() : 0;
+}
+
 void QtMainWindow::AddFileCommand(const QString& text, std::function<void()> handler) {
     auto* action = new QAction(text, itsFileMenu);
     itsFileMenu->insertAction(itsFileSeparator, action);
     QObject::connect(action, &QAction::triggered, this, [this, handler] {
+        XProgress::ClearInterrupt();
         QtFailureReport::Guard(this, handler);
         RefreshLibrary();
         UpdateActions();
@@ -236,6 +247,7 @@ void QtMainWindow::UpdateActions() {
 
 bool QtMainWindow::RunCommand(UInt32 command) {
     bool handled = false;
+    XProgress::ClearInterrupt();  // a Cancel of earlier work does not stop this command
     QtFailureReport::Guard(this, [&] {
         if (command == kCmdEditUndo) {
             Undo();

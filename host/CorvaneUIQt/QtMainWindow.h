@@ -16,6 +16,7 @@
 class QAction;
 class QMenu;
 class QPlainTextEdit;
+class QtProgressDisplay;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -36,6 +37,7 @@ public:
     QTabWidget* GetTabs() const { return itsTabs; }
     QTreeWidget* GetLibraryPanel() const { return itsLibrary; }
     QPlainTextEdit* GetLog() const { return itsLog; }
+    QtProgressDisplay& GetProgressDisplay() const { return *itsProgress; }
 
     // Runs a command as its menu item does; false when it is disabled or nobody handles it.
     bool RunCommand(UInt32 command);
@@ -50,6 +52,8 @@ public:
     // Adds a line to the log panel and shows it in the status bar.
     void Log(const QString& text);
 
+    // The sample chosen in the library panel (0: none).
+    UInt32 GetChosenSample() const;
     // File menu entries the program adds (import, measuring...): text, handler.
     void AddFileCommand(const QString& text, std::function<void()> handler);
 
@@ -82,4 +86,5 @@ private:
     XView* itsVisibleView = nullptr;
     bool itsRefreshPending = false;
     std::unique_ptr<XInternalErrorWatch> itsErrorWatch;
+    std::unique_ptr<QtProgressDisplay> itsProgress;
 };

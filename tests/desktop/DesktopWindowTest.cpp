@@ -19,7 +19,10 @@
 #include "QtServices.h"
 #include "WRenameSessionDialog.h"
 #include "XCommandIDs.h"
+#include "ErrorOf.h"
+#include "QtDialogRunner.h"
 #include "XDesktopApplication.h"
+#include "XDesktopTasks.h"
 #include "XScriptedDialogRunner.h"
 #include "XViewManager.h"
 
@@ -288,4 +291,54 @@ TEST_F(DesktopTest, TheProgramWritesScreenshotsWithoutADisplay) {
         EXPECT_NE(ReadFile(itsDir / "err.txt").find(bad.message), std::string::npos) << ReadFile(itsDir / "err.txt");
     }
     XSampleDB::OpenDefault(library);
+}
+
+TEST_F(DesktopTest, FindObjectsDialogRefusesBadFieldsAndSaysWhy) {
+    WFindObjectsDialog::RegisterTemplate();
+    auto& runner = XScriptedDialogRunner::Install();
+    struct Case {
+        const char* channel;
+        const char* threshold;
+        const char* minVoxels;
+        SInt32 result;
+        SInt32 focus;
+    };
+    const Case cases[] = {
+        {"1", "100", "5", kIDOK, 0},
+        {"3", "100", "5", kIDCANCEL, WFindObjectsDialog::kChannel},    // only two channels
+        {"1.5", "100", "5", kIDCANCEL, WFindObjectsDialog::kChannel},  // not whole
+        {"1", "lots", "5", kIDCANCEL, WFindObjectsDialog::kThreshold},
+        {"2", "-4", "0", kIDCANCEL, WFindObjectsDialog::kMinVoxels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel + std::string(" ") + c.threshold + " " + c.minVoxels);
+        WFindObjectsDialog dialog(2);
+        runner.Script([&](WDialog& d) {
+            d.SimulateEdit(WFindObjectsDialog::kChannel, c.channel);
+            d.SimulateEdit(WFindObjectsDialog::kThreshold, c.threshold);
+            d.SimulateEdit(WFindObjectsDialog::kMinVoxels, c.minVoxels);
+            d.SimulateClick(kIDOK);
+            if (c.result != kIDOK) {
+                EXPECT_FALSE(d.GetItemText(WFindObjectsDialog::kError).empty());
+                EXPECT_EQ(d.GetFocusItem(), c.focus);
+            }
+        });
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        if (c.result == kIDOK) {
+            EXPECT_EQ(dialog.GetChannel(), 1u);
+            EXPECT_EQ(dialog.GetThreshold(), 100.0);
+            EXPECT_EQ(dialog.GetMinVoxels(), 5u);
+        }
+    }
+    XDialogRunner::Install(std::make_unique<QtDialogRunner>());
+}
+
+TEST_F(DesktopTest, TheMeasuringCommandsWorkOnTheChosenImage) {
+    AddSession("S", 1);
+    const UInt32 session = XDataMeasurementSession::GetSessionIDs(itsImage).front();
+    EXPECT_EQ(XDesktopTasks::ChooseImage(itsImage), itsImage);
+    EXPECT_EQ(XDesktopTasks::ChooseImage(session), itsImage);
+    EXPECT_EQ(XDesktopTasks::ChooseImage(0), itsImage);  // the library's only image
+    XImageImporter::Import(itsDir / "image.tif");
+    EXPECT_EQ(ErrorOf([] { XDesktopTasks::ChooseImage(0); }), kErrBadArgument);  // two images: choose one
 }
