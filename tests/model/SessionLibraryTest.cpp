@@ -20,6 +20,8 @@
 #include "XPolyLineMeasurementObject.h"
 #include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
+#include "XSessionColumnModel.h"
+#include "XSummarizeSession.h"
 #include "XSurfaceAreaMemntStgy.h"
 #include "XTrackMeasurementObject.h"
 
@@ -209,6 +211,47 @@ TEST_F(SessionLibrary, ASessionWrittenByAnotherProcessReadsBackEqual) {
     EXPECT_EQ(track.GetTimepoints(), (std::vector<UInt32>{1, 2, 3}));
     EXPECT_EQ(track.GetPositions(), (std::vector<X3DPointF>{{-2, 2, 2}, {3, 3, 3}, {1, 1, 1}}));
     EXPECT_EQ(track.GetColour(), XARGB32Colour(127, 9, 9, 9));
+}
+
+// Reading a session for its table, summary or export decodes no region mask;
+// the first request for a region's voxels (FetchData, or the mask itself)
+// decodes it, equal to the mask stored, and copies of the row share it.
+TEST_F(SessionLibrary, RegionMasksAreDecodedOnDemand) {
+    auto made = std::make_unique<XDataMeasurementSession>("Rings");
+    for (int i = 1; i <= 5; ++i) {
+        XRegionMeasurementObject region(i, "Region", Ring());
+        region.SetValue(i * 1.5, "Voxel Count");
+        made->AddRow(region);
+    }
+    const UInt32 id = AddSession(AddImage("image"), std::move(made));
+    XSampleDB::OpenDefault(itsPath);  // a fresh connection: read from the file
+    std::vector<XColumnPair> columns;
+    std::vector<std::vector<double>> summary;
+    std::vector<XString> names;
+    SummarizeSession(id, columns, summary, names);
+    const XSessionColumnModel table(id);
+    EXPECT_EQ(table.GetRows().size(), 5u);
+    XDBGetSample<XDataMeasurementSession> session(id);
+    XMemoryStream written;
+    session->WriteStream2(written, 0);
+    EXPECT_GT(written.GetBuffer().size(), 0u);
+    auto regionOf = [&](size_t row) -> const X3DRegion& {
+        return dynamic_cast<const XRegionMeasurementObject&>(*session->GetRow(row)).GetRegion();
+    };
+    for (size_t row = 0; row < 5; ++row) EXPECT_FALSE(regionOf(row).IsMaskResident()) << row;
+
+    std::unique_ptr<XMeasurementObject> copy = session->GetRow(1)->CloneObject();
+    copy->FetchData();
+    EXPECT_TRUE(regionOf(1).IsMaskResident());
+    EXPECT_FALSE(regionOf(2).IsMaskResident());
+    const X3DRegion expected = Ring();
+    for (size_t row = 0; row < 5; ++row) {
+        const XMaskVolume* mask = regionOf(row).GetMaskVolume();
+        ASSERT_NE(mask, nullptr);
+        const XMaskVolume* original = expected.GetMaskVolume();
+        ASSERT_EQ(mask->GetBounds(), original->GetBounds());
+        for (size_t i = 0; i < mask->GetSize(); ++i) ASSERT_EQ(mask->GetData()[i] != 0, original->GetData()[i] != 0);
+    }
 }
 
 TEST_F(SessionLibrary, SurfaceAreaRepairUsesTheImageCalibration) {
