@@ -51,15 +51,15 @@ void XArithmeticInternalise::DoOperation(const std::set<double>& timepoints) {
         }
         progress.Increment(UInt32(n - objectsOne.size()));
 
-        for (const XRegionMeasurementObject* object : objectsTwo) {
-            const X3DRegion& region = object->GetRegion();
-            regionsOne.FindCandidates(t, region.GetBounds(), candidates);
-            bool isContained = false;
-            for (UInt32 i : candidates)
-                if ((isContained = RegionContains(objectsOne[i]->GetRegion(), region))) break;
-            if (!isContained) outside.AddCopy(*object);
-            progress.Increment();
-        }
+        const std::vector<char> inside = TestEach(objectsTwo, progress, [&](const X3DRegion& region) {
+            std::vector<UInt32> mine;
+            regionsOne.FindCandidates(t, region.GetBounds(), mine);
+            for (UInt32 i : mine)
+                if (RegionContains(objectsOne[i]->GetRegion(), region)) return true;
+            return false;
+        });
+        for (size_t k = 0; k < objectsTwo.size(); ++k)
+            if (!inside[k]) outside.AddCopy(*objectsTwo[k]);
         progress.Increment(UInt32(m - objectsTwo.size()));
     }
     StoreOutputs({&contained, &groups, &empty, &outside}, progress);

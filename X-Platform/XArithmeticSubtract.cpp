@@ -54,15 +54,15 @@ void XArithmeticSubtract::DoOperation(const std::set<double>& timepoints) {
         }
         progress.Increment(UInt32(n - objectsOne.size()));
 
-        for (const XRegionMeasurementObject* object : objectsTwo) {
-            const X3DRegion& region = object->GetRegion();
-            regionsOne.FindCandidates(t, region.GetBounds(), candidates);
-            bool touches = false;
-            for (UInt32 i : candidates)
-                if ((touches = RegionsTouch(objectsOne[i]->GetRegion(), region))) break;
-            if (!touches) twoAlone.AddCopy(*object);
-            progress.Increment();
-        }
+        const std::vector<char> touches = TestEach(objectsTwo, progress, [&](const X3DRegion& region) {
+            std::vector<UInt32> mine;
+            regionsOne.FindCandidates(t, region.GetBounds(), mine);
+            for (UInt32 i : mine)
+                if (RegionsTouch(objectsOne[i]->GetRegion(), region)) return true;
+            return false;
+        });
+        for (size_t k = 0; k < objectsTwo.size(); ++k)
+            if (!touches[k]) twoAlone.AddCopy(*objectsTwo[k]);
         progress.Increment(UInt32(m - objectsTwo.size()));
     }
     StoreOutputs({&subtracted, &remainders, &untouched, &twoAlone}, progress);

@@ -8,6 +8,7 @@
 #include "XException.h"
 #include "XImageDataset.h"
 #include "XMeasurementStrategyManager.h"
+#include "XMeasuringOptions.h"
 #include "XMeasuringTask.h"
 #include "XSessionResolver.h"
 
@@ -20,6 +21,7 @@ struct Options {
     UInt64 minVoxels = 1;
     std::string name;
     std::string strategies;
+    XMeasuringOptions measuring;
 };
 
 // A channel by number (from 1) or by name.
@@ -37,6 +39,7 @@ UInt32 ResolveChannel(const XImageDataset& dataset, const std::string& text) {
 }
 
 int RunFindObjects(const Options& options, XCommandContext& context) {
+    options.measuring.Apply();
     XSampleDB& db = context.OpenLibrary();
     XMeasuringTask task(ResolveImageSample(db, options.image));
     if (!options.strategies.empty())
@@ -77,6 +80,7 @@ const XCommand gFindObjects(
                            "measure only with these strategies, by ID or name (default: every one that applies; "
                            "the strategies command lists them)")
             ->type_name("LIST");
+        options->measuring.Add(command);
         command.footer("\nExample:\n  legacy-measurements find-objects cells.tif --channel Spots --threshold 300 "
                        "--min-voxels 5 --name Spots");
         return [options](XCommandContext& context) { return RunFindObjects(*options, context); };

@@ -4,6 +4,7 @@
 
 #include "XCommand.h"
 #include "XMeasurementStrategyManager.h"
+#include "XMeasuringOptions.h"
 #include "XMeasuringTask.h"
 #include "XSessionResolver.h"
 
@@ -14,9 +15,11 @@ struct Options {
     std::string labels;
     std::string name;
     std::string strategies;
+    XMeasuringOptions measuring;
 };
 
 int RunMeasure(const Options& options, XCommandContext& context) {
+    options.measuring.Apply();
     XSampleDB& db = context.OpenLibrary();
     XMeasuringTask task(ResolveImageSample(db, options.image));
     if (!options.strategies.empty())
@@ -46,6 +49,7 @@ const XCommand gMeasure(
                            "measure only with these strategies, by ID or name (default: every one that applies; "
                            "the strategies command lists them)")
             ->type_name("LIST");
+        options->measuring.Add(command);
         command.footer("\nExample:\n  legacy-measurements measure cells.tif --labels cells-labels.tif --name Nuclei\n"
                        "  legacy-measurements measure 1 --labels cells-labels.tif --strategies \"4,Surface Area\"");
         return [options](XCommandContext& context) { return RunMeasure(*options, context); };

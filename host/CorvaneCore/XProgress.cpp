@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include "XException.h"
+#include "XParallel.h"
 
 std::atomic<bool> XProgress::ourInterrupt{false};
 
 namespace {
-XProgress* gInnermost = nullptr;
-int gDisabled = 0;
+// Each thread nests its own progress; only the thread that started parallel work draws.
+thread_local XProgress* gInnermost = nullptr;
+std::atomic<int> gDisabled{0};
 
 // The first Ctrl-C asks the work to stop cleanly; a second one ends the process.
 void OnInterrupt(int) {
@@ -45,7 +47,7 @@ void XProgress::InstallInterruptHandler() {
 void XProgress::Increment(UInt32 steps) {
     itsDone += steps;
     CheckInterrupt();
-    if (gDisabled || gInnermost != this) return;
+    if (gDisabled || gInnermost != this || XParallel::IsHelperThread()) return;
     auto now = std::chrono::steady_clock::now();
     if (now - itsStart < std::chrono::milliseconds(itsDelayMs)) return;
     if (itsDrawn && now - itsLastDraw < std::chrono::milliseconds(100)) return;
