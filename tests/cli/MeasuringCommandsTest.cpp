@@ -300,8 +300,9 @@ TEST_F(MeasuringCommandsTest, ThreadsAndMemoryLimitGiveTheSameSession) {
         SCOPED_TRACE(seed);
         WriteRandomSeries(itsDir, seed, 2 + seed);
         std::vector<std::vector<UInt8>> sessions;
-        for (const std::string options : {"--threads 1", "--threads 2", "--threads 3",
-                                          fmt::format("--threads 2 --memory-limit {}", timepointBytes)}) {
+        for (const std::string& options : std::vector<std::string>{
+                 "--threads 1", "--threads 2", "--threads 3",
+                 fmt::format("--threads 2 --memory-limit {}", timepointBytes)}) {
             const std::string library = fmt::format("--library s{}.lmlib", sessions.size());
             ASSERT_EQ(Run("import image.tif --name Series", library).status, 0);
             const Result measured = Run("measure Series --labels labels.tif --name Objects " + options, library);
