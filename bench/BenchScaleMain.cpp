@@ -269,16 +269,20 @@ void XScaleBench::LargeSession() {
     const fs::path csv = itsOptions.work / "scale-export.csv";
     json commands = json::object();
     commands["table"] = Cli({"table", id, "--format", "tsv"}, library);
-    commands["export"] = Cli({"export", id, "--output", csv.string()}, library);
+    commands["export"] = Cli({"export", id, "--format", "csv", "--output", csv.string()}, library);
     commands["summary"] = Cli({"table", id, "--view", "summary"}, library);
+    // Two steps: the first may grow the file by the session's new copy; later ones reuse the pages freed.
     const UInt64 before = LibraryBytes(library);
     commands["delete"] = Cli({"delete-objects", id, "--rows", "5000"}, library);
     const UInt64 afterDelete = LibraryBytes(library);
+    commands["delete_again"] = Cli({"delete-objects", id, "--rows", "6000"}, library);
+    const UInt64 afterSecond = LibraryBytes(library);
     commands["undo"] = Cli({"undo"}, library);
     const UInt64 afterUndo = LibraryBytes(library);
     itsResult["session"] = {{"objects", itsOptions.objects},       {"session_bytes", sessionBytes},
                             {"read_bytes_seconds", readSeconds},    {"commands", commands},
                             {"library_bytes_before", before},       {"library_bytes_after_delete", afterDelete},
+                            {"library_bytes_after_second_delete", afterSecond},
                             {"library_bytes_after_undo", afterUndo}};
     fs::remove(csv);
     RemoveLibrary(library);

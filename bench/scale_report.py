@@ -53,8 +53,11 @@ def main(path):
         rows.append((f"`{'delete-objects' if name == 'delete' else 'undo'}` on that session: "
                      f"{ms(c['wall'])} wall ({ms(c['processor'])} processor)",
                      f"{c['wall']:.2f} s", "< 0.5 s", check(c["wall"] < 0.5)))
-    rows.append(("library growth of the delete step (file and journal), share of the session's stored size",
+    again = (s["library_bytes_after_second_delete"] - s["library_bytes_after_delete"]) / s["session_bytes"]
+    rows.append(("library growth of the first delete step, share of the session's stored size",
                  f"{grow:.3f}", "< 0.10", check(grow < 0.10)))
+    rows.append(("library growth of a second delete step (pages freed by the first reused)",
+                 f"{again:.3f}", "< 0.10", check(again < 0.10)))
     lp = r["longest_path"]
     rows.append((f"longest path of a {lp['nodes']:,}-node branched line (both lengths)",
                  ms(lp["seconds"]), "< 1 s", check(lp["seconds"] < 1)))

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "CorvaneInternalError.h"
 #include "XAppMessageCentre.h"
 #include "XClassRegistry.h"
 #include "XDatabaseErrors.h"
@@ -102,6 +103,9 @@ struct XSampleDB::Impl {
     std::set<UInt32> itsTouched;
     // Open undo step (0: none) and the nesting of XUndoSample objects.
     SInt64 itsUndoStep = 0;
+    // The stored forms of the samples the open step changed, as they were
+    // before it: its records are written from them when it commits.
+    std::unordered_map<UInt32, std::vector<UInt8>> itsEarlierForms;
     int itsUndoDepth = 0;
 
     ~Impl() { Close(); }
@@ -174,6 +178,7 @@ struct XSampleDB::Impl {
         if (level == 0) {
             if (!sqlite3_get_autocommit(itsDB)) sqlite3_exec(itsDB, "ROLLBACK", nullptr, nullptr, nullptr);
             itsPending.clear();
+            itsEarlierForms.clear();
         } else {
             std::string sql = fmt::format("ROLLBACK TO sp{0}; RELEASE sp{0}", level);
             sqlite3_exec(itsDB, sql.c_str(), nullptr, nullptr, nullptr);
@@ -289,12 +294,18 @@ private:
 
 void XSampleDB::Impl::RecordEarlierState(UInt32 id) {
     if (!itsUndoStep) return;
+    // The row without its stored form, which is kept here and written when
+    // the step commits, compactly where it can be (CompactUndoRecords).
     Stmt record(*this,
                 "INSERT OR IGNORE INTO undo_samples(step, id, present, version, name, parent, position, child_type, "
-                "attached, data) SELECT ?1, id, 1, version, name, parent, position, child_type, attached, data "
+                "attached, data) SELECT ?1, id, 1, version, name, parent, position, child_type, attached, X'' "
                 "FROM samples WHERE id = ?2");
     record.Bind(1, itsUndoStep).Bind(2, id).Run();
     if (sqlite3_changes(itsDB) != 1) return;
+    {
+        Stmt form(*this, "SELECT data FROM samples WHERE id = ?1");
+        if (form.Bind(1, id).Step()) itsEarlierForms[id] = form.Bytes(0);
+    }
     Stmt prefs(*this,
                "INSERT INTO undo_prefs(step, sample, section, key, value) "
                "SELECT ?1, sample, section, key, value FROM sample_prefs WHERE sample = ?2");
@@ -432,27 +443,31 @@ std::vector<UInt8> ApplyDelta(const std::vector<UInt8>& delta, const std::vector
 void XSampleDB::Impl::CompactUndoRecords(SInt64 step) {
     std::vector<UInt32> ids;
     {
-        Stmt list(*this, "SELECT u.id FROM undo_samples u JOIN samples s ON s.id = u.id "
-                         "WHERE u.step = ?1 AND u.present = 1");
+        Stmt list(*this, "SELECT id FROM undo_samples WHERE step = ?1 AND present = 1");
         list.Bind(1, step);
         while (list.Step()) ids.push_back(static_cast<UInt32>(list.Int(0)));
     }
+    auto forms = std::move(itsEarlierForms);
+    itsEarlierForms.clear();
     bool compacted = false;
     for (UInt32 id : ids) {
-        std::vector<UInt8> earlier, later;
-        {
-            Stmt e(*this, "SELECT data FROM undo_samples WHERE step = ?1 AND id = ?2");
-            if (e.Bind(1, step).Bind(2, id).Step()) earlier = e.Bytes(0);
+        auto earlier = forms.find(id);
+        if (earlier == forms.end()) {
+            // Every record of the step was made with its form kept; a lost one cannot be undone.
+            CorvaneInternalError("undo record without its earlier form", "XSampleDB", __LINE__);
+            continue;
         }
+        std::vector<UInt8> later;
+        bool exists = false;
         {
             Stmt c(*this, "SELECT data FROM samples WHERE id = ?1");
-            if (c.Bind(1, id).Step()) later = c.Bytes(0);
+            if ((exists = c.Bind(1, id).Step())) later = c.Bytes(0);
         }
-        const std::vector<UInt8> delta = MakeDelta(earlier, later);
-        if (delta.empty()) continue;
-        Stmt update(*this, "UPDATE undo_samples SET present = 2, data = ?3 WHERE step = ?1 AND id = ?2");
-        update.Bind(1, step).Bind(2, id).BindBytes(3, delta.data(), delta.size()).Run();
-        compacted = true;
+        const std::vector<UInt8> delta = exists ? MakeDelta(earlier->second, later) : std::vector<UInt8>();
+        const std::vector<UInt8>& record = delta.empty() ? earlier->second : delta;
+        Stmt update(*this, "UPDATE undo_samples SET present = ?4, data = ?3 WHERE step = ?1 AND id = ?2");
+        update.Bind(1, step).Bind(2, id).BindBytes(3, record.data(), record.size()).Bind(4, delta.empty() ? 1 : 2).Run();
+        compacted |= !delta.empty();
     }
     // Programs that know only full records refuse a library holding compact ones.
     if (compacted)
@@ -871,6 +886,7 @@ void XSampleDB::BeginUndoStep(const XString& name) {
         Stmt step(impl, "INSERT INTO undo_steps(name) VALUES(?1)");
         step.Bind(1, name).Run();
         impl.itsUndoStep = sqlite3_last_insert_rowid(impl.itsDB);
+        impl.itsEarlierForms.clear();
     } catch (...) {
         impl.itsUndoDepth = 0;
         impl.Rollback();
