@@ -3,6 +3,7 @@
 #include "X3DObjectFinder.h"
 #include "XArithmeticOutput.h"
 #include "XDBGetSample.h"
+#include "XParallel.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
 #include "XTimepointRegions.h"
@@ -21,34 +22,41 @@ void XArithmeticColocalise::DoOperation(const std::set<double>& timepoints) {
 
     const XTimepointRegions regionsOne(*one), regionsTwo(*two);
     XRegionBufferList overlaps;
-    std::vector<UInt32> candidates;
     for (double t : timepoints) {
         overlaps.clear();
         const auto& objectsOne = regionsOne.GetObjects(t);
         const auto& objectsTwo = regionsTwo.GetObjects(t);
 
         // Every pair of session one's object with a session-two object leaves
-        // its common voxels in the overlap list.
-        for (const XRegionMeasurementObject* object : objectsOne) {
-            const X3DRegion& region = object->GetRegion();
-            regionsTwo.FindCandidates(t, region.GetBounds(), candidates);
-            bool touches = false;
-            for (UInt32 j : candidates)
-                touches |= RegionsTouchCollectingOverlap(region, objectsTwo[j]->GetRegion(), overlaps);
-            (touches ? touching : oneAlone).AddCopy(*object);
-            progress.Increment();
+        // its common voxels in the overlap list. The pairs are tested on every
+        // core; the results are taken in the objects' order, as on one thread.
+        std::vector<XRegionBufferList> found(objectsOne.size());
+        std::vector<char> touchesOne(objectsOne.size(), 0);
+        XParallel::ForEach(
+            objectsOne.size(),
+            [&](size_t k) {
+                const X3DRegion& region = objectsOne[k]->GetRegion();
+                std::vector<UInt32> mine;
+                regionsTwo.FindCandidates(t, region.GetBounds(), mine);
+                bool touches = false;
+                for (UInt32 j : mine) touches |= RegionsTouchCollectingOverlap(region, objectsTwo[j]->GetRegion(), found[k]);
+                touchesOne[k] = touches;
+            },
+            ProgressTo(progress));
+        for (size_t k = 0; k < objectsOne.size(); ++k) {
+            (touchesOne[k] ? touching : oneAlone).AddCopy(*objectsOne[k]);
+            for (auto& buffer : found[k]) overlaps.push_back(std::move(buffer));
         }
         progress.Increment(UInt32(n - objectsOne.size()));
 
-        for (const XRegionMeasurementObject* object : objectsTwo) {
-            const X3DRegion& region = object->GetRegion();
-            regionsOne.FindCandidates(t, region.GetBounds(), candidates);
-            bool touches = false;
-            for (UInt32 i : candidates)
-                if ((touches = RegionsTouch(objectsOne[i]->GetRegion(), region))) break;
-            (touches ? touching : twoAlone).AddCopy(*object);
-            progress.Increment();
-        }
+        const std::vector<char> touchesTwo = TestEach(objectsTwo, progress, [&](const X3DRegion& region) {
+            std::vector<UInt32> mine;
+            regionsOne.FindCandidates(t, region.GetBounds(), mine);
+            for (UInt32 i : mine)
+                if (RegionsTouch(objectsOne[i]->GetRegion(), region)) return true;
+            return false;
+        });
+        for (size_t k = 0; k < objectsTwo.size(); ++k) (touchesTwo[k] ? touching : twoAlone).AddCopy(*objectsTwo[k]);
         progress.Increment(UInt32(m - objectsTwo.size()));
 
         // Each connected piece of each pair's common voxels becomes a new object.

@@ -2,6 +2,7 @@
 
 #include "XArithmeticOutput.h"
 #include "XDBGetSample.h"
+#include "XParallel.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
 #include "XTimepointRegions.h"
@@ -19,24 +20,33 @@ void XArithmeticInternalise::DoOperation(const std::set<double>& timepoints) {
     XArithmeticOutput outside(MakeOutputName(nameTwo, "not contained within", nameOne));
 
     const XTimepointRegions regionsOne(*one), regionsTwo(*two);
-    XRegionBufferList members;
-    std::vector<UInt32> candidates;
     for (double t : timepoints) {
         const auto& objectsOne = regionsOne.GetObjects(t);
         const auto& objectsTwo = regionsTwo.GetObjects(t);
 
-        for (const XRegionMeasurementObject* container : objectsOne) {
-            members.clear();
-            const X3DRegion& region = container->GetRegion();
-            // Every object is tested, whether or not an earlier container holds it.
-            regionsTwo.FindCandidates(t, region.GetBounds(), candidates);
-            for (UInt32 j : candidates) {
-                const XRegionMeasurementObject* inner = objectsTwo[j];
-                if (!RegionContainsCollecting(region, inner->GetRegion(), members)) continue;
-                std::unique_ptr<XMeasurementObject> copy = inner->CloneObject();
+        // Each container's tests against session two's objects, on every core;
+        // the outputs are then made in the containers' order, as on one thread.
+        std::vector<std::vector<UInt32>> held(objectsOne.size());
+        std::vector<XRegionBufferList> collected(objectsOne.size());
+        XParallel::ForEach(
+            objectsOne.size(),
+            [&](size_t k) {
+                const X3DRegion& region = objectsOne[k]->GetRegion();
+                // Every object is tested, whether or not an earlier container holds it.
+                std::vector<UInt32> mine;
+                regionsTwo.FindCandidates(t, region.GetBounds(), mine);
+                for (UInt32 j : mine)
+                    if (RegionContainsCollecting(region, objectsTwo[j]->GetRegion(), collected[k])) held[k].push_back(j);
+            },
+            ProgressTo(progress));
+        for (size_t k = 0; k < objectsOne.size(); ++k) {
+            const XRegionMeasurementObject* container = objectsOne[k];
+            for (UInt32 j : held[k]) {
+                std::unique_ptr<XMeasurementObject> copy = objectsTwo[j]->CloneObject();
                 copy->SetValue(double(container->GetID()), "Parent ID");
                 contained.Add(*copy);
             }
+            const XRegionBufferList& members = collected[k];
             if (!members.empty()) {
                 const SInt32 id = SInt32(groups.GetNextID());
                 XRegionMeasurementObject group(id, "Region " + std::to_string(id),
@@ -47,19 +57,19 @@ void XArithmeticInternalise::DoOperation(const std::set<double>& timepoints) {
             } else {
                 empty.AddCopy(*container);
             }
-            progress.Increment();
+            collected[k].clear();
         }
         progress.Increment(UInt32(n - objectsOne.size()));
 
-        for (const XRegionMeasurementObject* object : objectsTwo) {
-            const X3DRegion& region = object->GetRegion();
-            regionsOne.FindCandidates(t, region.GetBounds(), candidates);
-            bool isContained = false;
-            for (UInt32 i : candidates)
-                if ((isContained = RegionContains(objectsOne[i]->GetRegion(), region))) break;
-            if (!isContained) outside.AddCopy(*object);
-            progress.Increment();
-        }
+        const std::vector<char> inside = TestEach(objectsTwo, progress, [&](const X3DRegion& region) {
+            std::vector<UInt32> mine;
+            regionsOne.FindCandidates(t, region.GetBounds(), mine);
+            for (UInt32 i : mine)
+                if (RegionContains(objectsOne[i]->GetRegion(), region)) return true;
+            return false;
+        });
+        for (size_t k = 0; k < objectsTwo.size(); ++k)
+            if (!inside[k]) outside.AddCopy(*objectsTwo[k]);
         progress.Increment(UInt32(m - objectsTwo.size()));
     }
     StoreOutputs({&contained, &groups, &empty, &outside}, progress);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "CorvaneInternalError.h"
 #include "XArithmeticHelper.h"
@@ -10,7 +11,9 @@
 #include "XDataMeasurementSession.h"
 #include "XMeasurementContext.h"
 #include "XMeasurementStrategy.h"
+#include "XParallel.h"
 #include "XProgress.h"
+#include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
 
 namespace {
@@ -75,4 +78,20 @@ void XArithmeticOperation::StoreOutputs(std::initializer_list<XArithmeticOutput*
     for (XArithmeticOutput* output : outputs)
         itsOutputSessionIDs.push_back(db.AddSample(output->Release(), parent, -1, XSampleDB::kChildTypeDerived));
     progress.Increment();
+}
+
+std::function<void(size_t)> XArithmeticOperation::ProgressTo(XProgress& progress) {
+    return [&progress, reported = std::make_shared<size_t>(0)](size_t finished) {
+        progress.Increment(UInt32(finished - *reported));
+        *reported = finished;
+    };
+}
+
+std::vector<char> XArithmeticOperation::TestEach(const std::vector<const XRegionMeasurementObject*>& objects,
+                                                 XProgress& progress,
+                                                 const std::function<bool(const X3DRegion&)>& test) {
+    std::vector<char> answers(objects.size(), 0);
+    XParallel::ForEach(
+        objects.size(), [&](size_t k) { answers[k] = test(objects[k]->GetRegion()); }, ProgressTo(progress));
+    return answers;
 }

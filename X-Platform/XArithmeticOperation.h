@@ -4,13 +4,16 @@
 // sessions beside session one. This base opens the inputs, chooses the
 // strategies that measure new objects, gathers the timepoints and hands them
 // to the concrete operation's DoOperation.
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <vector>
 
 #include "XString.h"
 
+class X3DRegion;
 class XArithmeticHelper;
+class XRegionMeasurementObject;
 class XArithmeticOutput;
 class XProgress;
 class XMeasurementObject;
@@ -59,6 +62,12 @@ protected:
     void StoreOutputs(std::initializer_list<XArithmeticOutput*> outputs, XProgress& progress);
     // A progress total, held within the 32 bits a progress counts.
     static UInt32 GetProgressTotal(UInt64 steps);
+    // For XParallel::ForEach: advances the progress a step per item finished.
+    static std::function<void(size_t)> ProgressTo(XProgress& progress);
+    // test(region) of each object, on every core, the answers in the objects'
+    // order; the progress advances a step per object.
+    static std::vector<char> TestEach(const std::vector<const XRegionMeasurementObject*>& objects, XProgress& progress,
+                                      const std::function<bool(const X3DRegion&)>& test);
 
 private:
     UInt32 itsSessionOne = 0;

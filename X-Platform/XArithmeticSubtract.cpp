@@ -3,6 +3,7 @@
 #include "XArithmeticOutput.h"
 #include "XDBGetSample.h"
 #include "XLayoutForVolumeTool.h"
+#include "XParallel.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
 #include "XTimepointRegions.h"
@@ -20,24 +21,36 @@ void XArithmeticSubtract::DoOperation(const std::set<double>& timepoints) {
     XArithmeticOutput twoAlone(MakeOutputName(nameTwo, "not touching", nameOne));
 
     const XTimepointRegions regionsOne(*one), regionsTwo(*two);
-    std::vector<UInt32> candidates;
     for (double t : timepoints) {
         const auto& objectsOne = regionsOne.GetObjects(t);
         const auto& objectsTwo = regionsTwo.GetObjects(t);
 
-        for (const XRegionMeasurementObject* object : objectsOne) {
-            const X3DRegion& region = object->GetRegion();
-            XMaskVolume working = region.MakeMask();
-            bool cleared = false;
-            {
-                XLock lock(working, kLockReadWrite);
-                const XHyperLayout<3, unsigned char> layout = XLayoutForVolumeTool::GetLayoutForVolume(working);
-                regionsTwo.FindCandidates(t, region.GetBounds(), candidates);
-                for (UInt32 j : candidates) cleared |= SubtractRegionFromMask(objectsTwo[j]->GetRegion(), layout);
-            }
-            if (cleared) {
+        // Each object's mask less every session-two object, on every core;
+        // the outputs are then made in the objects' order, as on one thread.
+        std::vector<XMaskVolume> working(objectsOne.size());
+        std::vector<char> cut(objectsOne.size(), 0);
+        XParallel::ForEach(
+            objectsOne.size(),
+            [&](size_t k) {
+                const X3DRegion& region = objectsOne[k]->GetRegion();
+                working[k] = region.MakeMask();
+                bool cleared = false;
+                {
+                    XLock lock(working[k], kLockReadWrite);
+                    const XHyperLayout<3, unsigned char> layout = XLayoutForVolumeTool::GetLayoutForVolume(working[k]);
+                    std::vector<UInt32> mine;
+                    regionsTwo.FindCandidates(t, region.GetBounds(), mine);
+                    for (UInt32 j : mine) cleared |= SubtractRegionFromMask(objectsTwo[j]->GetRegion(), layout);
+                }
+                cut[k] = cleared;
+                if (!cleared) working[k] = XMaskVolume();  // the object is copied whole
+            },
+            ProgressTo(progress));
+        for (size_t k = 0; k < objectsOne.size(); ++k) {
+            if (cut[k]) {
                 // One remainder, however many pieces the cut left; named by its ID in output 1.
-                const X3DRegion remainder(working);
+                const X3DRegion remainder(working[k]);
+                working[k] = XMaskVolume();
                 if (!remainder.GetBounds().IsEmpty()) {
                     const SInt32 id = SInt32(subtracted.GetNextID());
                     XRegionMeasurementObject created(id, "Region " + std::to_string(id), remainder);
@@ -46,23 +59,22 @@ void XArithmeticSubtract::DoOperation(const std::set<double>& timepoints) {
                     remainders.Add(created);
                 }
             } else {
-                std::unique_ptr<XMeasurementObject> copy = object->CloneObject();
+                std::unique_ptr<XMeasurementObject> copy = objectsOne[k]->CloneObject();
                 untouched.Add(*copy);
                 subtracted.Add(*copy);
             }
-            progress.Increment();
         }
         progress.Increment(UInt32(n - objectsOne.size()));
 
-        for (const XRegionMeasurementObject* object : objectsTwo) {
-            const X3DRegion& region = object->GetRegion();
-            regionsOne.FindCandidates(t, region.GetBounds(), candidates);
-            bool touches = false;
-            for (UInt32 i : candidates)
-                if ((touches = RegionsTouch(objectsOne[i]->GetRegion(), region))) break;
-            if (!touches) twoAlone.AddCopy(*object);
-            progress.Increment();
-        }
+        const std::vector<char> touches = TestEach(objectsTwo, progress, [&](const X3DRegion& region) {
+            std::vector<UInt32> mine;
+            regionsOne.FindCandidates(t, region.GetBounds(), mine);
+            for (UInt32 i : mine)
+                if (RegionsTouch(objectsOne[i]->GetRegion(), region)) return true;
+            return false;
+        });
+        for (size_t k = 0; k < objectsTwo.size(); ++k)
+            if (!touches[k]) twoAlone.AddCopy(*objectsTwo[k]);
         progress.Increment(UInt32(m - objectsTwo.size()));
     }
     StoreOutputs({&subtracted, &remainders, &untouched, &twoAlone}, progress);

@@ -21,8 +21,9 @@ public:
     UInt64 GetStreamUsage() const override { return itsRegion.GetStreamUsage() + 4; }
     void ReadStream2(XStream& stream, UInt32 options) override;
     void WriteStream2(XStream& stream, UInt32 options) const override;
-    // The host region keeps its voxels resident: nothing is deferred.
-    void FetchData() override {}
+    // Decodes the region's mask when it was read from a stream and not yet
+    // asked for: a session read for its table decodes no mask.
+    void FetchData() override { itsRegion.GetMaskVolume(); }
     UInt32 GetSourceDataType() const override;
 
     const X3DRegion& GetRegion() const { return itsRegion; }

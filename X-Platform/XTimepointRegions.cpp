@@ -27,11 +27,11 @@ void XTimepointRegions::FindCandidates(double t, const X3DRect& box, std::vector
     candidates.clear();
     const XGroup* group = FindGroup(t);
     if (!group) return;
-    if (!group->itsIndex) {
+    std::call_once(group->itsIndexMade, [group] {
         std::vector<X3DRect> boxes;
         boxes.reserve(group->itsObjects.size());
         for (const XRegionMeasurementObject* object : group->itsObjects) boxes.push_back(object->GetRegion().GetBounds());
         group->itsIndex = std::make_unique<XBoxCandidateIndex>(std::move(boxes));
-    }
+    });
     group->itsIndex->FindCandidates(box, candidates);
 }

@@ -5,6 +5,7 @@
 // classes, and regions whose timepoint is 0, negative or not a number, are
 // in no group.
 #include <map>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,9 @@ public:
 private:
     struct XGroup {
         std::vector<const XRegionMeasurementObject*> itsObjects;
-        mutable std::unique_ptr<XBoxCandidateIndex> itsIndex;  // made on first use
+        // Made on first use, once, whichever thread asks first.
+        mutable std::unique_ptr<XBoxCandidateIndex> itsIndex;
+        mutable std::once_flag itsIndexMade;
     };
     const XGroup* FindGroup(double t) const;
 

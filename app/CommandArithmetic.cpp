@@ -6,6 +6,7 @@
 #include "XArithmeticHelper.h"
 #include "XArithmeticOperation.h"
 #include "XCommand.h"
+#include "XParallel.h"
 #include "XDBGetSample.h"
 #include "XDataMeasurementSession.h"
 #include "XScopedImageView.h"
@@ -23,9 +24,11 @@ struct Options {
     std::string operation;
     std::string one;
     std::string two;
+    UInt32 threads = 0;
 };
 
 int RunArithmetic(const Options& options, XCommandContext& context) {
+    if (options.threads) XParallel::SetThreadCount(options.threads);
     XSampleDB& db = context.OpenLibrary();
     const UInt32 one = ResolveSession(db, options.one), two = ResolveSession(db, options.two);
     XScopedImageView view(db, one);
@@ -68,6 +71,9 @@ const XCommand gArithmetic(
         command.add_option("session-two", options->two, "the second session's ID or unique name")
             ->required()
             ->type_name("SESSION_TWO");
+        command.add_option("--threads", options->threads, "threads to test the pairs with (default: every core)")
+            ->type_name("N")
+            ->check(CLI::Range(1u, 1024u));
         command.footer(
             "\nThe new sessions are stored beside SESSION_ONE, in the image sample's \"Measurement Sessions\"\n"
             "folder; both sessions must belong to the same image sample.\n"

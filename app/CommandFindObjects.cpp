@@ -8,6 +8,7 @@
 #include "XException.h"
 #include "XImageDataset.h"
 #include "XMeasurementStrategyManager.h"
+#include "XMeasuringOptions.h"
 #include "XMeasuringTask.h"
 #include "XSessionResolver.h"
 
@@ -21,6 +22,7 @@ struct Options {
     std::string name;
     std::string strategies;
     std::string timepoints;
+    XMeasuringOptions measuring;
 };
 
 // A channel by number (from 1) or by name.
@@ -38,6 +40,7 @@ UInt32 ResolveChannel(const XImageDataset& dataset, const std::string& text) {
 }
 
 int RunFindObjects(const Options& options, XCommandContext& context) {
+    options.measuring.Apply();
     XSampleDB& db = context.OpenLibrary();
     XMeasuringTask task(ResolveImageSample(db, options.image));
     if (!options.strategies.empty())
@@ -83,6 +86,7 @@ const XCommand gFindObjects(
                            "find and measure objects only at these timepoints, e.g. 1-10,15 (timepoints count from 1; "
                            "default: every one); merge-libraries --join-sessions joins such parts into one session")
             ->type_name("LIST");
+        options->measuring.Add(command);
         command.footer("\nExample:\n  legacy-measurements find-objects cells.tif --channel Spots --threshold 300 "
                        "--min-voxels 5 --name Spots");
         return [options](XCommandContext& context) { return RunFindObjects(*options, context); };

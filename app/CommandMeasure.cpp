@@ -4,6 +4,7 @@
 
 #include "XCommand.h"
 #include "XMeasurementStrategyManager.h"
+#include "XMeasuringOptions.h"
 #include "XMeasuringTask.h"
 #include "XSessionResolver.h"
 
@@ -15,9 +16,11 @@ struct Options {
     std::string name;
     std::string strategies;
     std::string timepoints;
+    XMeasuringOptions measuring;
 };
 
 int RunMeasure(const Options& options, XCommandContext& context) {
+    options.measuring.Apply();
     XSampleDB& db = context.OpenLibrary();
     XMeasuringTask task(ResolveImageSample(db, options.image));
     if (!options.strategies.empty())
@@ -52,6 +55,7 @@ const XCommand gMeasure(
                            "find and measure objects only at these timepoints, e.g. 1-10,15 (timepoints count from 1; "
                            "default: every one); merge-libraries --join-sessions joins such parts into one session")
             ->type_name("LIST");
+        options->measuring.Add(command);
         command.footer("\nExample:\n  legacy-measurements measure cells.tif --labels cells-labels.tif --name Nuclei\n"
                        "  legacy-measurements measure 1 --labels cells-labels.tif --strategies \"4,Surface Area\"");
         return [options](XCommandContext& context) { return RunMeasure(*options, context); };

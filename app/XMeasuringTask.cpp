@@ -19,6 +19,7 @@
 #include "XMeasurementContext.h"
 #include "XMeasurementStrategy.h"
 #include "XMeasurementStrategyManager.h"
+#include "XParallel.h"
 #include "XPolyLineMeasurementObject.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
@@ -214,6 +215,7 @@ XMeasuringTask::Result XMeasuringTask::MeasureLabels(const std::filesystem::path
             std::vector<XNamedRegion> found;
             for (XLabelScanner::LabelRegion& label : XLabelScanner::ScanLabels(*labels->GetVolume(t, 1)))
                 found.push_back({std::move(label.itsRegion), XString(fmt::format("Label {} (t{})", label.itsLabel, t))});
+            labels->Release(t);
             return found;
         },
         sessionName, "Measure Labels");
@@ -264,13 +266,23 @@ XMeasuringTask::Result XMeasuringTask::MeasureRegions(const XRegionFinder& find,
         progress.SetCount(progress.GetCount() + UInt32(found.size()));
         progress.Increment();
         const XMeasurementContext context(itsDataset.get(), t);
-        for (XNamedRegion& region : found) {
+        // IDs in the objects' order; the objects are measured on every core
+        // and join the session in that order, as on one thread.
+        std::vector<std::unique_ptr<XRegionMeasurementObject>> objects(found.size());
+        for (size_t i = 0; i < found.size(); ++i) {
             const SInt32 id = SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID));
-            XRegionMeasurementObject object(id, region.itsName, region.itsRegion);
-            for (XMeasurementStrategy* strategy : result.itsStrategies) strategy->Measure(object, context);
-            session->AddRow(object);
-            progress.Increment();
+            objects[i] = std::make_unique<XRegionMeasurementObject>(id, found[i].itsName, found[i].itsRegion);
         }
+        const UInt32 before = progress.GetDone();
+        XParallel::ForEach(
+            objects.size(),
+            [&](size_t i) {
+                for (XMeasurementStrategy* strategy : result.itsStrategies) strategy->Measure(*objects[i], context);
+            },
+            [&](size_t finished) { progress.Increment(UInt32(before + finished - progress.GetDone())); });
+        for (const auto& object : objects) session->AddRow(*object);
+        // Only the current timepoint's volumes are held: a time series larger than memory is measured.
+        itsDataset->ReleaseTimepoint(t);
     }
     result.itsObjectCount = UInt32(session->GetRowCount());
     result.itsSessionID = StoreSession(std::move(session), undoName);

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include "XException.h"
+#include "XParallel.h"
 
 std::atomic<bool> XProgress::ourInterrupt{false};
 
 namespace {
-XProgress* gInnermost = nullptr;
-int gDisabled = 0;
+// Each thread nests its own progress; only the thread that started parallel work draws.
+thread_local XProgress* gInnermost = nullptr;
+std::atomic<int> gDisabled{0};
 XProgressDisplay* gDisplay = nullptr;
 XProgress::Clock_t gClock;
 
@@ -54,7 +56,7 @@ void XProgress::SetClock(Clock_t clock) { gClock = std::move(clock); }
 void XProgress::Increment(UInt32 steps) {
     itsDone += steps;
     CheckInterrupt();
-    if (gDisabled || gInnermost != this) return;
+    if (gDisabled || gInnermost != this || XParallel::IsHelperThread()) return;
     auto now = Now();
     if (now - itsStart < std::chrono::milliseconds(itsDelayMs)) return;
     if (gDisplay) {

@@ -79,6 +79,11 @@ std::shared_ptr<XImageStack> XImageDataset::GetStack() const {
 
 void XImageDataset::CheckFile() const { GetStack(); }
 
+void XImageDataset::ReleaseTimepoint(UInt32 t) const {
+    std::lock_guard lock(itsMutex);
+    if (itsStack) itsStack->Release(t);
+}
+
 std::unique_ptr<XVolume> XImageDataset::GetVolume(UInt32 t, UInt32 c) const {
     if (t < 1 || t > GetTimepointCount() || c < 1 || c > GetChannelCount()) return nullptr;
     return GetStack()->GetVolume(t, c);

@@ -35,6 +35,8 @@ public:
     // A view of the shared planes of (t, c), read from the file on first request;
     // null outside the dataset.
     std::unique_ptr<XVolume> GetVolume(UInt32 t, UInt32 c) const override;
+    // Lets go of the volumes of timepoint t (read again when asked for).
+    void ReleaseTimepoint(UInt32 t) const;
     X3DRect GetDatasetBounds() const override { return itsBounds; }
     void GetCalibration(double& x, double& y, double& z) const override;
     void SetCalibration(double x, double y, double z);

@@ -1,6 +1,8 @@
 #include "XSampleDB.h"
 
 #include <fmt/format.h>
+#include <algorithm>
+#include <cstring>
 #include <list>
 #include <set>
 #include <sqlite3.h>
@@ -8,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "CorvaneInternalError.h"
 #include "XAppMessageCentre.h"
 #include "XClassRegistry.h"
 #include "XDatabaseErrors.h"
@@ -21,7 +24,7 @@
 namespace {
 
 constexpr const char* kFormatName = "Legacy Measurements sample library";
-constexpr SInt64 kSchemaVersion = 1;
+constexpr SInt64 kSchemaVersion = 2;
 // Samples kept parsed in memory; the least recently used goes first.
 constexpr size_t kCacheLimit = 256;
 // Undo steps kept in the library; older ones are dropped.
@@ -100,6 +103,9 @@ struct XSampleDB::Impl {
     std::set<UInt32> itsTouched;
     // Open undo step (0: none) and the nesting of XUndoSample objects.
     SInt64 itsUndoStep = 0;
+    // The stored forms of the samples the open step changed, as they were
+    // before it: its records are written from them when it commits.
+    std::unordered_map<UInt32, std::vector<UInt8>> itsEarlierForms;
     int itsUndoDepth = 0;
 
     ~Impl() { Close(); }
@@ -172,6 +178,7 @@ struct XSampleDB::Impl {
         if (level == 0) {
             if (!sqlite3_get_autocommit(itsDB)) sqlite3_exec(itsDB, "ROLLBACK", nullptr, nullptr, nullptr);
             itsPending.clear();
+            itsEarlierForms.clear();
         } else {
             std::string sql = fmt::format("ROLLBACK TO sp{0}; RELEASE sp{0}", level);
             sqlite3_exec(itsDB, sql.c_str(), nullptr, nullptr, nullptr);
@@ -218,6 +225,11 @@ struct XSampleDB::Impl {
     // (row and preferences); later changes in the same step keep the first.
     void RecordEarlierState(UInt32 id);
     void RecordAbsent(UInt32 id);
+    // Stores the earlier states of a closing step as their differences from
+    // the states after it, where that is much smaller (present = 2).
+    void CompactUndoRecords(SInt64 step);
+    // Turns a step's difference record of a sample back into its earlier state (present = 1).
+    void ExpandUndoRecord(SInt64 step, UInt32 id);
 
     std::unique_ptr<XDataSample> Parse(UInt32 id);
 };
@@ -282,12 +294,18 @@ private:
 
 void XSampleDB::Impl::RecordEarlierState(UInt32 id) {
     if (!itsUndoStep) return;
+    // The row without its stored form, which is kept here and written when
+    // the step commits, compactly where it can be (CompactUndoRecords).
     Stmt record(*this,
                 "INSERT OR IGNORE INTO undo_samples(step, id, present, version, name, parent, position, child_type, "
-                "attached, data) SELECT ?1, id, 1, version, name, parent, position, child_type, attached, data "
+                "attached, data) SELECT ?1, id, 1, version, name, parent, position, child_type, attached, X'' "
                 "FROM samples WHERE id = ?2");
     record.Bind(1, itsUndoStep).Bind(2, id).Run();
     if (sqlite3_changes(itsDB) != 1) return;
+    {
+        Stmt form(*this, "SELECT data FROM samples WHERE id = ?1");
+        if (form.Bind(1, id).Step()) itsEarlierForms[id] = form.Bytes(0);
+    }
     Stmt prefs(*this,
                "INSERT INTO undo_prefs(step, sample, section, key, value) "
                "SELECT ?1, sample, section, key, value FROM sample_prefs WHERE sample = ?2");
@@ -298,6 +316,182 @@ void XSampleDB::Impl::RecordAbsent(UInt32 id) {
     if (!itsUndoStep) return;
     Stmt record(*this, "INSERT OR IGNORE INTO undo_samples(step, id, present) VALUES(?1, ?2, 0)");
     record.Bind(1, itsUndoStep).Bind(2, id).Run();
+}
+
+namespace {
+// A compact undo record of a sample's stored form: the earlier form is a
+// head and a tail of the later one, bytes from the record between them, and
+// short patches where head or tail differ (a changed count, say). The later
+// form's size and hash guard against a base that changed since.
+constexpr size_t kDeltaHeader = 40;
+// A mismatch of up to kMaxPatch bytes followed by kResync equal bytes is a patch.
+constexpr size_t kMaxPatch = 16, kResync = 32, kMaxPatches = 64;
+
+UInt64 HashBytes(const std::vector<UInt8>& bytes) {
+    UInt64 h = 0x243F6A8885A308D3ull ^ bytes.size();
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        UInt64 word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    for (; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 0x100000001B3ull;
+    return h;
+}
+
+void PutWord(std::vector<UInt8>& out, UInt64 value) {
+    for (int i = 0; i < 8; ++i) out.push_back(UInt8(value >> (8 * i)));
+}
+
+UInt64 GetWord(const UInt8* p) {
+    UInt64 value = 0;
+    for (int i = 0; i < 8; ++i) value |= UInt64(p[i]) << (8 * i);
+    return value;
+}
+
+struct XPatch {
+    size_t at, length;  // in the earlier form
+};
+
+// How far `a` and `b` agree walking from their starts (step +1) or ends (step
+// -1), at most `limit` bytes, jumping short mismatches that are followed by
+// agreement again; the jumped mismatches are added to `patches` as offsets
+// from the walk's start.
+size_t Agreement(const UInt8* a, const UInt8* b, size_t limit, ptrdiff_t step, std::vector<XPatch>& patches) {
+    auto at = [step](const UInt8* p, size_t i) { return step > 0 ? p[i] : *(p - ptrdiff_t(i)); };
+    size_t i = 0;
+    while (true) {
+        while (i < limit && at(a, i) == at(b, i)) ++i;
+        if (i == limit || patches.size() == kMaxPatches) return i;
+        size_t skip = 1;
+        for (; skip <= kMaxPatch && i + skip + kResync <= limit; ++skip) {
+            size_t k = 0;
+            while (k < kResync && at(a, i + skip + k) == at(b, i + skip + k)) ++k;
+            if (k == kResync) break;
+        }
+        if (skip > kMaxPatch || i + skip + kResync > limit) return i;
+        patches.push_back({i, skip});
+        i += skip;
+    }
+}
+
+// The record of `earlier` against `later`, or empty when it would not save much.
+std::vector<UInt8> MakeDelta(const std::vector<UInt8>& earlier, const std::vector<UInt8>& later) {
+    if (earlier.empty() || later.empty()) return {};
+    const size_t shorter = std::min(earlier.size(), later.size());
+    std::vector<XPatch> headPatches, tailPatches;
+    const size_t head = Agreement(earlier.data(), later.data(), shorter, 1, headPatches);
+    const size_t tail = Agreement(earlier.data() + earlier.size() - 1, later.data() + later.size() - 1,
+                                  shorter - head, -1, tailPatches);
+    // Patches as runs of the earlier form, the tail's counted from its end.
+    std::vector<XPatch> patches = headPatches;
+    for (const XPatch& p : tailPatches) patches.push_back({earlier.size() - p.at - p.length, p.length});
+    size_t patchBytes = 0;
+    for (const XPatch& p : patches) patchBytes += 16 + p.length;
+    const size_t middle = earlier.size() - head - tail;
+    if (kDeltaHeader + patchBytes + middle > earlier.size() / 2) return {};
+    std::vector<UInt8> delta;
+    delta.reserve(kDeltaHeader + patchBytes + middle);
+    PutWord(delta, head);
+    PutWord(delta, tail);
+    PutWord(delta, later.size());
+    PutWord(delta, HashBytes(later));
+    PutWord(delta, patches.size());
+    for (const XPatch& p : patches) {
+        PutWord(delta, p.at);
+        PutWord(delta, p.length);
+        delta.insert(delta.end(), earlier.begin() + ptrdiff_t(p.at), earlier.begin() + ptrdiff_t(p.at + p.length));
+    }
+    delta.insert(delta.end(), earlier.begin() + ptrdiff_t(head), earlier.begin() + ptrdiff_t(head + middle));
+    return delta;
+}
+
+// The earlier form from its record and the later form; `ok` false when the
+// later form is not the one the record was made against or the record is damaged.
+std::vector<UInt8> ApplyDelta(const std::vector<UInt8>& delta, const std::vector<UInt8>& later, bool& ok) {
+    ok = false;
+    if (delta.size() < kDeltaHeader) return {};
+    const UInt8* p = delta.data();
+    const UInt8* const end = p + delta.size();
+    const UInt64 head = GetWord(p), tail = GetWord(p + 8), count = GetWord(p + 32);
+    if (GetWord(p + 16) != later.size() || head > later.size() || tail > later.size() - head ||
+        GetWord(p + 24) != HashBytes(later))
+        return {};
+    p += kDeltaHeader;
+    std::vector<std::pair<XPatch, const UInt8*>> patches;
+    for (UInt64 i = 0; i < count; ++i) {
+        if (end - p < 16) return {};
+        const XPatch patch{size_t(GetWord(p)), size_t(GetWord(p + 8))};
+        p += 16;
+        if (patch.length > size_t(end - p)) return {};
+        patches.push_back({patch, p});
+        p += patch.length;
+    }
+    std::vector<UInt8> earlier(later.begin(), later.begin() + ptrdiff_t(head));
+    earlier.insert(earlier.end(), p, end);
+    earlier.insert(earlier.end(), later.end() - ptrdiff_t(tail), later.end());
+    for (const auto& [patch, bytes] : patches) {
+        if (patch.at > earlier.size() || patch.length > earlier.size() - patch.at) return {};
+        std::memcpy(earlier.data() + patch.at, bytes, patch.length);
+    }
+    ok = true;
+    return earlier;
+}
+}  // namespace
+
+void XSampleDB::Impl::CompactUndoRecords(SInt64 step) {
+    std::vector<UInt32> ids;
+    {
+        Stmt list(*this, "SELECT id FROM undo_samples WHERE step = ?1 AND present = 1");
+        list.Bind(1, step);
+        while (list.Step()) ids.push_back(static_cast<UInt32>(list.Int(0)));
+    }
+    auto forms = std::move(itsEarlierForms);
+    itsEarlierForms.clear();
+    bool compacted = false;
+    for (UInt32 id : ids) {
+        auto earlier = forms.find(id);
+        if (earlier == forms.end()) {
+            // Every record of the step was made with its form kept; a lost one cannot be undone.
+            CorvaneInternalError("undo record without its earlier form", "XSampleDB", __LINE__);
+            continue;
+        }
+        std::vector<UInt8> later;
+        bool exists = false;
+        {
+            Stmt c(*this, "SELECT data FROM samples WHERE id = ?1");
+            if ((exists = c.Bind(1, id).Step())) later = c.Bytes(0);
+        }
+        const std::vector<UInt8> delta = exists ? MakeDelta(earlier->second, later) : std::vector<UInt8>();
+        const std::vector<UInt8>& record = delta.empty() ? earlier->second : delta;
+        Stmt update(*this, "UPDATE undo_samples SET present = ?4, data = ?3 WHERE step = ?1 AND id = ?2");
+        update.Bind(1, step).Bind(2, id).BindBytes(3, record.data(), record.size()).Bind(4, delta.empty() ? 1 : 2).Run();
+        compacted |= !delta.empty();
+    }
+    // Programs that know only full records refuse a library holding compact ones.
+    if (compacted)
+        Exec(fmt::format("UPDATE library_info SET value = '{}' WHERE key = 'schema' AND CAST(value AS INTEGER) < {}",
+                         kSchemaVersion, kSchemaVersion));
+}
+
+void XSampleDB::Impl::ExpandUndoRecord(SInt64 step, UInt32 id) {
+    std::vector<UInt8> delta, later;
+    {
+        Stmt e(*this, "SELECT data FROM undo_samples WHERE step = ?1 AND id = ?2");
+        if (e.Bind(1, step).Bind(2, id).Step()) delta = e.Bytes(0);
+    }
+    {
+        Stmt c(*this, "SELECT data FROM samples WHERE id = ?1");
+        if (c.Bind(1, id).Step()) later = c.Bytes(0);
+    }
+    bool ok = false;
+    const std::vector<UInt8> earlier = ApplyDelta(delta, later, ok);
+    if (!ok)
+        throw XException(kErrStreamCorrupt,
+                         XString(fmt::format("sample {} changed outside the undo history; it cannot be undone", id)));
+    Stmt update(*this, "UPDATE undo_samples SET present = 1, data = ?3 WHERE step = ?1 AND id = ?2");
+    update.Bind(1, step).Bind(2, id).BindBytes(3, earlier.data(), earlier.size()).Run();
 }
 
 namespace {
@@ -704,6 +898,7 @@ void XSampleDB::BeginUndoStep(const XString& name) {
         Stmt step(impl, "INSERT INTO undo_steps(name) VALUES(?1)");
         step.Bind(1, name).Run();
         impl.itsUndoStep = sqlite3_last_insert_rowid(impl.itsDB);
+        impl.itsEarlierForms.clear();
     } catch (...) {
         impl.itsUndoDepth = 0;
         impl.Rollback();
@@ -719,6 +914,7 @@ void XSampleDB::CommitUndoStep() {
     }
     SInt64 step = std::exchange(impl.itsUndoStep, 0);
     try {
+        impl.CompactUndoRecords(step);
         Stmt empty(impl, "DELETE FROM undo_steps WHERE step = ?1 AND NOT EXISTS "
                          "(SELECT 1 FROM undo_samples WHERE step = ?1)");
         empty.Bind(1, step).Run();
@@ -766,6 +962,14 @@ XString XSampleDB::Undo() {
         list.Bind(1, step);
         while (list.Step()) records.emplace_back(static_cast<UInt32>(list.Int(0)), list.Int(1) != 0);
     }
+    std::vector<UInt32> compact;
+    {
+        Stmt list(impl, "SELECT id FROM undo_samples WHERE step = ?1 AND present = 2");
+        list.Bind(1, step);
+        while (list.Step()) compact.push_back(static_cast<UInt32>(list.Int(0)));
+    }
+    // Compact records become full ones first, against the states the step left.
+    for (UInt32 id : compact) impl.ExpandUndoRecord(step, id);
     struct Place {
         bool exists = false, attached = false;
         UInt32 parent = 0;

@@ -1,12 +1,22 @@
 #include "X3DRegion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "CorvaneInternalError.h"
 #include "XException.h"
 #include "XMaskRuns.h"
+
+struct X3DRegion::XDeferredMask {
+    X3DRect itsBounds;
+    std::shared_ptr<const std::vector<UInt8>> itsRuns;
+    std::once_flag itsDecoded;
+    std::atomic<bool> itsResident{false};
+    XMaskVolume itsMask;
+};
 
 X3DRegion::X3DRegion(const X3DRect& box) {
     if (box.IsEmpty()) return;
@@ -41,6 +51,7 @@ void X3DRegion::SetFromMask(const X3DRect& bounds, const UInt8* mask) {
     itsMask.reset();
     itsRuns.reset();
     itsRowRuns.reset();
+    itsDeferred.reset();
     if (bounds.IsEmpty()) return;
     const SInt32 w = bounds.GetWidth(), h = bounds.GetHeight(), d = bounds.GetDepth();
     SInt32 minX = w, minY = h, minZ = d, maxX = -1, maxY = -1, maxZ = -1;
@@ -78,13 +89,14 @@ void X3DRegion::SetFromMask(const X3DRect& bounds, const UInt8* mask) {
 }
 
 XMaskVolume X3DRegion::MakeMask() const {
-    if (itsMask) return *itsMask;
+    if (const XMaskVolume* mask = Mask()) return *mask;
     return XMaskVolume(itsBounds, 255);
 }
 
 bool X3DRegion::Contains(SInt32 x, SInt32 y, SInt32 z) const {
     if (!itsBounds.Contains(x, y, z)) return false;
-    return !itsMask || itsMask->GetData()[itsMask->OffsetOf(x, y, z)] != 0;
+    const XMaskVolume* mask = Mask();
+    return !mask || mask->GetData()[mask->OffsetOf(x, y, z)] != 0;
 }
 
 namespace {
@@ -120,7 +132,7 @@ X3DRegion X3DRegion::Union(const X3DRegion& other) const {
 X3DRegion X3DRegion::Sect(const X3DRegion& other) const {
     X3DRect common = itsBounds.Intersection(other.itsBounds);
     if (common.IsEmpty()) return X3DRegion();
-    if (!itsMask && !other.itsMask) return X3DRegion(common);
+    if (!HasMask() && !other.HasMask()) return X3DRegion(common);
     XMaskVolume mine(common), theirs(common);
     PaintInto(mine, *this);
     PaintInto(theirs, other);
@@ -133,7 +145,7 @@ X3DRegion X3DRegion::Sect(const X3DRegion& other) const {
 bool X3DRegion::Intersects(const X3DRegion& other) const {
     X3DRect common = itsBounds.Intersection(other.itsBounds);
     if (common.IsEmpty()) return false;
-    if (!itsMask && !other.itsMask) return true;
+    if (!HasMask() && !other.HasMask()) return true;
     for (SInt32 z = common.itsFront; z < common.itsBack; ++z)
         for (SInt32 y = common.itsTop; y < common.itsBottom; ++y)
             for (SInt32 x = common.itsLeft; x < common.itsRight; ++x)
@@ -147,7 +159,7 @@ void X3DRegion::CalculateCentroid(const X3DPointF& calibration, X3DPointF& centr
         return;
     }
     double sx = 0, sy = 0, sz = 0;
-    if (!itsMask) {
+    if (!HasMask()) {
         // Summed in 64 bits: the sum of two far coordinates overflows 32.
         sx = (SInt64(itsBounds.itsLeft) + itsBounds.itsRight - 1) / 2.0 * itsVolume;
         sy = (SInt64(itsBounds.itsTop) + itsBounds.itsBottom - 1) / 2.0 * itsVolume;
@@ -169,7 +181,7 @@ void X3DRegion::CalculateCentroid(const X3DPointF& calibration, X3DPointF& centr
             }
         }
     } else {
-        const UInt8* p = itsMask->GetData();
+        const UInt8* p = Mask()->GetData();
         const SInt32 width = itsBounds.GetWidth();
         for (SInt32 z = itsBounds.itsFront; z < itsBounds.itsBack; ++z) {
             for (SInt32 y = itsBounds.itsTop; y < itsBounds.itsBottom; ++y, p += width) {
@@ -211,6 +223,21 @@ bool GetVarint(const UInt8*& p, const UInt8* end, UInt64& value) {
     return false;
 }
 
+// The mask over `bounds` of checked runs (they cover the box exactly).
+XMaskVolume DecodeRuns(const X3DRect& bounds, const std::vector<UInt8>& runs) {
+    XMaskVolume mask(bounds);
+    UInt8* const data = mask.GetData();
+    size_t at = 0;
+    bool set = false;
+    for (const UInt8 *p = runs.data(), *end = p + runs.size(); p < end; set = !set) {
+        UInt64 length;
+        GetVarint(p, end, length);
+        if (set && length) XMaskRuns::SetBytes(data + at, size_t(length));
+        at += size_t(length);
+    }
+    return mask;
+}
+
 // The mask's bytes as one sequence of alternating clear and set runs (clear first).
 std::vector<UInt8> EncodeRuns(const XMaskVolume& mask) {
     std::vector<UInt8> out;
@@ -232,8 +259,8 @@ void X3DRegion::WriteStream2(XStream& stream, UInt32) const {
                      itsBounds.itsBack})
         stream.Write32(static_cast<UInt32>(v));
     stream.Write32(itsVolume);
-    stream.Write8(itsMask ? 1 : 0);
-    if (!itsMask) return;
+    stream.Write8(HasMask() ? 1 : 0);
+    if (!HasMask()) return;
     if (itsRuns) {
         stream.Write32(static_cast<UInt32>(itsRuns->size()));
         stream.WriteBuffer8(itsRuns->data(), itsRuns->size());
@@ -271,9 +298,14 @@ void X3DRegion::ReadStream2(XStream& stream, UInt32) {
     std::vector<UInt8> runs(byteCount);
     stream.ReadBuffer8(runs.data(), byteCount);
 
-    // Check the runs cover the box exactly before allocating the mask. The
-    // runs are canonical when they are what writing the mask gives: shortest
-    // encodings, and no empty run but the first.
+    // Check the runs cover the box exactly before allocating the mask, and
+    // find the box of the set voxels: a run over several rows spans every x,
+    // over several planes every y too. The runs are canonical when they are
+    // what writing the mask gives: shortest encodings, and no empty run but
+    // the first. The box holds at most kMaxMaskVoxels voxels, so positions fit 32 bits.
+    const UInt32 width = UInt32(bounds.GetWidth()), height = UInt32(bounds.GetHeight());
+    const UInt32 plane = width * height;
+    UInt32 minX = width, maxX = 0, minY = height, maxY = 0, minZ = UINT32_MAX, maxZ = 0;
     UInt64 covered = 0, setCount = 0;
     bool set = false, canonical = true;
     for (const UInt8 *p = runs.data(), *end = p + runs.size(); p < end; set = !set) {
@@ -281,28 +313,8 @@ void X3DRegion::ReadStream2(XStream& stream, UInt32) {
         UInt64 run;
         if (!GetVarint(p, end, run) || run > bounds.GetVolume() - covered) throw corrupt("bad mask runs");
         canonical = canonical && (p - start == 1 || p[-1] != 0) && (run != 0 || start == runs.data());
-        covered += run;
-        if (set) setCount += run;
-    }
-    if (covered != bounds.GetVolume() || setCount != volume) throw corrupt("mask runs do not match the box");
-
-    // The mask, and the box of its set voxels from the set runs: a run over
-    // several rows spans every x, over several planes every y too. The box
-    // holds at most kMaxMaskVoxels voxels, so positions fit 32 bits.
-    const UInt32 width = UInt32(bounds.GetWidth()), height = UInt32(bounds.GetHeight());
-    const UInt32 plane = width * height;
-    UInt32 minX = width, maxX = 0, minY = height, maxY = 0, minZ = UINT32_MAX, maxZ = 0;
-    XMaskVolume mask(bounds);
-    UInt8* const data = mask.GetData();
-    UInt32 at = 0;
-    set = false;
-    for (const UInt8 *p = runs.data(), *end = p + runs.size(); p < end; set = !set) {
-        UInt64 length;
-        GetVarint(p, end, length);
-        const UInt32 run = UInt32(length);
         if (set && run) {
-            XMaskRuns::SetBytes(data + at, run);
-            const UInt32 last = at + run - 1;
+            const UInt32 at = UInt32(covered), last = at + UInt32(run) - 1;
             const UInt32 firstZ = at / plane, lastZ = last / plane;
             minZ = std::min(minZ, firstZ), maxZ = std::max(maxZ, lastZ);
             if (firstZ != lastZ) {
@@ -314,32 +326,60 @@ void X3DRegion::ReadStream2(XStream& stream, UInt32) {
                 if (firstY != lastY) minX = 0, maxX = width - 1;
                 else minX = std::min(minX, inPlane - firstY * width), maxX = std::max(maxX, lastInPlane - firstY * width);
             }
+            setCount += run;
         }
-        at += run;
+        covered += run;
     }
+    if (covered != bounds.GetVolume() || setCount != volume) throw corrupt("mask runs do not match the box");
     const bool tight = minX == 0 && maxX == width - 1 && minY == 0 && maxY == height - 1 && minZ == 0 &&
                        maxZ == UInt32(bounds.GetDepth()) - 1;
+    if (tight && canonical) {
+        // As written by this program: the mask waits in its runs until asked for.
+        *this = X3DRegion();
+        itsBounds = bounds;
+        itsVolume = volume;
+        if (volume == bounds.GetVolume()) return;  // a full box needs no mask
+        itsRuns = std::make_shared<const std::vector<UInt8>>(std::move(runs));
+        itsDeferred = std::make_shared<XDeferredMask>();
+        itsDeferred->itsBounds = bounds;
+        itsDeferred->itsRuns = itsRuns;
+        return;
+    }
+    XMaskVolume mask = DecodeRuns(bounds, runs);
     if (!tight) {
         // A box wider than its voxels (not written by this program) shrinks to them.
-        SetFromMask(bounds, data);
+        SetFromMask(bounds, mask.GetData());
         return;
     }
     *this = FromTightMask(std::move(mask), volume);
-    if (itsMask && canonical) itsRuns = std::make_shared<const std::vector<UInt8>>(std::move(runs));
 }
+
+const XMaskVolume* X3DRegion::Mask() const {
+    if (!itsDeferred) return itsMask.get();
+    XDeferredMask& deferred = *itsDeferred;
+    std::call_once(deferred.itsDecoded, [&] {
+        deferred.itsMask = DecodeRuns(deferred.itsBounds, *deferred.itsRuns);
+        deferred.itsResident = true;
+    });
+    return &deferred.itsMask;
+}
+
+bool X3DRegion::IsMaskResident() const { return !itsDeferred || itsDeferred->itsResident; }
 
 UInt64 X3DRegion::GetStreamUsage() const {
     UInt64 usage = 6 * 4 + 4 + 1;
-    if (itsMask) usage += 4 + (itsRuns ? itsRuns->size() : EncodeRuns(*itsMask).size());
+    if (HasMask()) usage += 4 + (itsRuns ? itsRuns->size() : EncodeRuns(*Mask()).size());
     return usage;
 }
 
 bool X3DRegion::operator==(const X3DRegion& other) const {
     if (itsBounds != other.itsBounds || itsVolume != other.itsVolume) return false;
-    if (!itsMask || !other.itsMask) return !itsMask && !other.itsMask;
-    const UInt8* a = itsMask->GetData();
-    const UInt8* b = other.itsMask->GetData();
-    for (size_t i = 0, n = itsMask->GetSize(); i < n; ++i)
+    if (!HasMask() || !other.HasMask()) return !HasMask() && !other.HasMask();
+    if (itsRuns && other.itsRuns && *itsRuns == *other.itsRuns) return true;
+    const XMaskVolume* mine = Mask();
+    const UInt8* a = mine->GetData();
+    const UInt8* b = other.Mask()->GetData();
+    for (size_t i = 0, n = mine->GetSize(); i < n; ++i)
         if ((a[i] != 0) != (b[i] != 0)) return false;
     return true;
 }

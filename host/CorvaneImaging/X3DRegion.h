@@ -34,9 +34,13 @@ public:
     bool IsEmpty() const { return itsBounds.IsEmpty(); }
     // The voxel count.
     UInt32 GetVolume() const { return itsVolume; }
-    bool HasMask() const { return itsMask != nullptr; }
-    // The mask over the bounds, or null for a plain box.
-    const XMaskVolume* GetMaskVolume() const { return itsMask.get(); }
+    bool HasMask() const { return itsMask != nullptr || itsDeferred != nullptr; }
+    // The mask over the bounds, or null for a plain box. A region read from a
+    // stream decodes its mask here, the first time it is asked for (once for
+    // all its copies, safely from several threads).
+    const XMaskVolume* GetMaskVolume() const { return Mask(); }
+    // False while a masked region read from a stream has not decoded its mask.
+    bool IsMaskResident() const;
     // The mask's set voxels as runs row by row, when the region's maker kept
     // them; null otherwise (and for a plain box).
     const XRegionRuns* GetRowRuns() const { return itsRowRuns.get(); }
@@ -64,7 +68,10 @@ public:
     static constexpr UInt64 kMaxMaskVoxels = UInt64(1) << 31;
 
 private:
+    struct XDeferredMask;
+
     void SetFromMask(const X3DRect& bounds, const UInt8* mask);
+    const XMaskVolume* Mask() const;
 
     X3DRect itsBounds;
     UInt32 itsVolume = 0;
@@ -75,4 +82,6 @@ private:
     std::shared_ptr<const std::vector<UInt8>> itsRuns;
     // The mask's set voxels as runs, from a maker that found them so.
     std::shared_ptr<const XRegionRuns> itsRowRuns;
+    // The mask still as the stream's runs (itsMask is null meanwhile), decoded on first use.
+    std::shared_ptr<XDeferredMask> itsDeferred;
 };

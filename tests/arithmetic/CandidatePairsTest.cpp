@@ -7,6 +7,8 @@
 #include "TestRegions.h"
 #include "X3DObjectFinder.h"
 #include "XLayoutForVolumeTool.h"
+#include "XMemoryStream.h"
+#include "XParallel.h"
 #include "XRegionVoxelTests.h"
 
 using namespace arithmetic_test;
@@ -104,5 +106,47 @@ TEST_F(ArithmeticTest, IndexedPairsGiveTheOutputsOfNestedLoops) {
         ASSERT_EQ(subtracted.size(), 4u);
         EXPECT_EQ(RegionsOf(subtracted[0]), expectedSubtract[0]) << scene;
         EXPECT_EQ(RegionsOf(subtracted[3]), expectedSubtract[1]) << scene;
+    }
+}
+
+namespace {
+// The stored forms of sessions, as the library holds them.
+std::vector<std::vector<UInt8>> StoredForms(const std::vector<UInt32>& ids) {
+    std::vector<std::vector<UInt8>> forms;
+    for (UInt32 id : ids) {
+        XMemoryStream out;
+        XDBGetSample<XDataMeasurementSession>(id)->WriteStream2(out, 0);
+        forms.push_back(out.TakeBuffer());
+    }
+    return forms;
+}
+
+// Restores the default thread count when it goes.
+struct ThreadCount {
+    explicit ThreadCount(UInt32 count) { XParallel::SetThreadCount(count); }
+    ~ThreadCount() { XParallel::SetThreadCount(0); }
+};
+}  // namespace
+
+// The pair tests run on several threads; the sessions stored are byte for byte
+// those of one thread, objects in the same order with the same IDs.
+TEST_F(ArithmeticTest, PairTestsOnSeveralThreadsStoreTheSessionsOfOneThread) {
+    for (unsigned seed : {7u, 8u, 9u, 10u}) {
+        std::mt19937 random(seed);
+        const std::vector<XPlannedObject> one = RandomScene(random, 50 + seed), two = RandomScene(random, 80);
+        const UInt32 first = AddSession("One", one), second = AddSession("Two", two);
+        for (UInt32 operation : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " operation " << operation);
+            std::vector<std::vector<UInt8>> single;
+            {
+                ThreadCount threads(1);
+                single = StoredForms(Run(operation, first, second));
+            }
+            for (UInt32 count : {2u, 4u}) {
+                ThreadCount threads(count);
+                EXPECT_EQ(StoredForms(Run(operation, first, second)), single) << count << " threads";
+            }
+            ASSERT_EQ(single.size(), 4u);
+        }
     }
 }

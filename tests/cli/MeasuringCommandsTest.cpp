@@ -3,13 +3,16 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "LibraryDump.h"
 #include "ProgramRun.h"
+#include "XMemoryStream.h"
 #include "LabelledImageFiles.h"
 #include "XDBGetSample.h"
 #include "XDataMeasurementSession.h"
@@ -266,4 +269,101 @@ TEST_F(MeasuringCommandsTest, DemoGeneratesMeasuresAndExportsTheSampleData) {
     EXPECT_EQ(size_t(std::count(nuclei.begin(), nuclei.end(), '\n')), counts["Nuclei"] + 2);
     const std::string tracks = Slurp(folder / "Spot tracks.csv");
     EXPECT_EQ(size_t(std::count(tracks.begin(), tracks.end(), '\n')), counts["Spot tracks"] + 2);
+}
+
+namespace {
+// A random time series: each timepoint's labels are random boxes and balls
+// (some touching, some cut by the image's edges) over two noisy channels,
+// one of them floating-point.
+void WriteRandomSeries(const std::filesystem::path& folder, unsigned seed, UInt32 timepoints) {
+    const X3DRect bounds(0, 0, 0, 40, 30, 8);
+    std::vector<std::vector<UInt16>> labels(timepoints, std::vector<UInt16>(bounds.GetVolume()));
+    std::mt19937 random(seed);
+    for (auto& plane : labels) {
+        const int objects = 10 + int(random() % 30);
+        for (int o = 0; o < objects; ++o) {
+            const int cx = int(random() % 40), cy = int(random() % 30), cz = int(random() % 8);
+            const int r = 1 + int(random() % 4);
+            const bool ball = random() % 2;
+            const UInt16 label = UInt16(1 + random() % 500);
+            for (int z = 0; z < 8; ++z)
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const int dx = x - cx, dy = y - cy, dz = z - cz;
+                        const bool inside = ball ? dx * dx + dy * dy + dz * dz <= r * r
+                                                 : std::abs(dx) <= r && std::abs(dy) <= r && std::abs(dz) <= r / 2;
+                        if (inside) plane[size_t((z * 30 + y) * 40 + x)] = label;
+                    }
+        }
+    }
+    labelled_image::WriteTiff(folder / "labels.tif", timepoints, {"Labels"}, [&](UInt32 t, UInt32) {
+        auto volume = XVolume::MakeOwned(bounds, XVoxelType::kUInt16);
+        for (SInt32 z = 0; z < 8; ++z)
+            for (SInt32 y = 0; y < 30; ++y)
+                for (SInt32 x = 0; x < 40; ++x) volume->SetValue(x, y, z, labels[t - 1][size_t((z * 30 + y) * 40 + x)]);
+        return volume;
+    });
+    std::mt19937 noise(seed * 7 + 1);
+    labelled_image::WriteTiff(folder / "image.tif", timepoints, {"A", "B"}, [&](UInt32, UInt32) {
+        auto volume = XVolume::MakeOwned(bounds, XVoxelType::kUInt16);
+        for (SInt32 z = 0; z < 8; ++z)
+            for (SInt32 y = 0; y < 30; ++y)
+                for (SInt32 x = 0; x < 40; ++x) volume->SetValue(x, y, z, double(noise() % 4096));
+        return volume;
+    });
+}
+
+// The stored form of the library's only session.
+std::vector<UInt8> OnlySession(const std::filesystem::path& library) {
+    XSampleDB db(library, XOpenMode::kOpenExisting);
+    const std::vector<UInt32> ids = [&] {
+        XSampleDB::OpenDefault(library, XOpenMode::kOpenExisting);
+        auto found = XDataMeasurementSession::GetSessionIDs(1);
+        XSampleDB::CloseDefault();
+        return found;
+    }();
+    EXPECT_EQ(ids.size(), 1u);
+    if (ids.empty()) return {};
+    XMemoryStream out;
+    XDBGetSample<XDataMeasurementSession>(ids[0], 0, &db)->WriteStream2(out, 0);
+    return out.TakeBuffer();
+}
+}  // namespace
+
+// Measuring on two threads, or one timepoint at a time under a memory limit,
+// stores the same session byte for byte as measuring on one thread; a limit
+// below one timepoint's volumes is refused and leaves the library as it was.
+TEST_F(MeasuringCommandsTest, ThreadsAndMemoryLimitGiveTheSameSession) {
+    // The most held at once: one timepoint's two channels (its labels are let
+    // go once scanned), 2 x 40 x 30 x 8 x 2 bytes.
+    const UInt64 timepointBytes = 2 * 40 * 30 * 8 * 2;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        WriteRandomSeries(itsDir, seed, 2 + seed);
+        std::vector<std::vector<UInt8>> sessions;
+        for (const std::string& options : std::vector<std::string>{
+                 "--threads 1", "--threads 2", "--threads 3",
+                 fmt::format("--threads 2 --memory-limit {}", timepointBytes)}) {
+            const std::string library = fmt::format("--library s{}.lmlib", sessions.size());
+            ASSERT_EQ(Run("import image.tif --name Series", library).status, 0);
+            const Result measured = Run("measure Series --labels labels.tif --name Objects " + options, library);
+            ASSERT_EQ(measured.status, 0) << options << "\n" << measured.err;
+            sessions.push_back(OnlySession(itsDir / fmt::format("s{}.lmlib", sessions.size())));
+            ASSERT_GT(sessions.back().size(), 100u);
+            EXPECT_EQ(sessions.back(), sessions.front()) << options;
+        }
+        const std::filesystem::path last = itsDir / "s3.lmlib";
+        const std::string before = DumpLibrary(last);
+        const Result refused = Run(fmt::format("measure Series --labels labels.tif --memory-limit {}",
+                                               timepointBytes - 1),
+                                   "--library s3.lmlib");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_TRUE(Contains(refused.err, "does not fit the memory limit of " + std::to_string(timepointBytes - 1)))
+            << refused.err;
+        EXPECT_EQ(DumpLibrary(last), before);
+        for (int i = 0; i < 4; ++i) std::filesystem::remove(itsDir / fmt::format("s{}.lmlib", i));
+    }
+    const Result badSize = Run("measure 1 --labels labels.tif --memory-limit 12Q", "--library x.lmlib");
+    EXPECT_EQ(badSize.status, 1);
+    EXPECT_TRUE(Contains(badSize.err, "\"12Q\" is no memory size")) << badSize.err;
 }

@@ -1,4 +1,6 @@
 // Writing ImageJ hyperstacks and reading them back as shared, lazily loaded volumes.
+#include <fmt/format.h>
+
 #include "ImagingTestSupport.h"
 #include "XException.h"
 #include "XImageStack.h"
@@ -171,5 +173,45 @@ TEST_F(ImageStackTest, SharedStacksAreOnePerUnchangedFile) {
     EXPECT_NE(c, a);
     EXPECT_EQ(c->GetBounds(), X3DRect(0, 0, 0, 5, 5, 1));
     EXPECT_EQ(a->GetBounds(), X3DRect(0, 0, 0, 16, 12, 3)) << "earlier users keep what they opened";
+}
+// The volumes of all stacks together stay within the memory limit: volumes
+// nobody uses go first, released timepoints are read again when asked for,
+// and a volume that cannot fit is refused with the sizes named.
+TEST_F(ImageStackTest, VolumesOfAllStacksStayWithinTheMemoryLimit) {
+    const UInt64 volume = 16 * 12 * 3 * 2;
+    struct Limit {
+        Limit(UInt64 bytes) { XImageStack::SetMemoryLimit(bytes); }
+        ~Limit() { XImageStack::SetMemoryLimit(0); }
+    } limit(2 * volume);
+    const UInt64 heldBefore = XImageStack::GetHeldBytes();
+    ASSERT_EQ(heldBefore, 0u);
+    XImageStack stack(itsPath), other(itsPath);
+    auto a = stack.GetVolume(1, 1);
+    auto b = other.GetVolume(1, 2);
+    EXPECT_EQ(XImageStack::GetHeldBytes(), 2 * volume);
+    try {
+        stack.GetVolume(2, 1);
+        ADD_FAILURE() << "passed the limit";
+    } catch (const XException& e) {
+        EXPECT_EQ(e.GetErrorNumber(), kErrImageFile);
+        EXPECT_NE(e.GetText().find(fmt::format("a volume of {} bytes does not fit the memory limit of {} bytes with "
+                                               "the {} bytes",
+                                               volume, 2 * volume, 2 * volume)),
+                  std::string::npos)
+            << e.GetText();
+    }
+    // The other stack's volume, once nobody else holds it, makes room.
+    b.reset();
+    auto c = stack.GetVolume(2, 1);
+    EXPECT_FALSE(other.IsLoaded(1, 2));
+    EXPECT_TRUE(SameVoxels(*c, *itsSource.byTimepoint[1][0]));
+    // Released, a volume still viewed stays valid and is read again when asked for.
+    stack.Release(1);
+    EXPECT_FALSE(stack.IsLoaded(1, 1));
+    EXPECT_TRUE(SameVoxels(*a, *itsSource.byTimepoint[0][0]));
+    a.reset();
+    EXPECT_EQ(XImageStack::GetHeldBytes(), volume);
+    EXPECT_TRUE(SameVoxels(*stack.GetVolume(1, 1), *itsSource.byTimepoint[0][0]));
+    c.reset();
 }
 }  // namespace

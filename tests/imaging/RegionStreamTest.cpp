@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 
 #include "ErrorOf.h"
 #include "X3DRegion.h"
@@ -185,5 +186,52 @@ TEST(RegionStreamReuse, OtherStoredFormsAreWrittenAsTheMaskGivesThem) {
     const X3DRegion full = Read(Form(X3DRect(0, 0, 0, 3, 2, 1), 6, {0, 6}));
     EXPECT_FALSE(full.HasMask());
     EXPECT_EQ(full.GetVolume(), 6u);
+}
+}  // namespace
+
+namespace {
+// A region read from a stream keeps its mask as the stream's runs until
+// something asks for its voxels; the mask then decoded is the one decoding at
+// once gives, byte for byte, and copies share the decoding.
+TEST(RegionStreamDeferred, MasksDecodedOnDemandEqualMasksDecodedAtOnce) {
+    std::mt19937 random(21);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const X3DRect box(7, -4, 2, 7 + 2 + SInt32(random() % 30), -4 + 2 + SInt32(random() % 9),
+                          2 + 1 + SInt32(random() % 5));
+        std::vector<UInt8> mask(box.GetVolume());
+        for (UInt8& byte : mask) byte = random() % 2 ? 0 : 255;
+        const X3DRegion made(box, mask.data());
+        if (!made.HasMask()) continue;
+        const std::vector<UInt8> bytes = Written(made);
+        const X3DRegion read = Read(bytes);
+        // Bounds, count, stream form, size and equality need no mask.
+        EXPECT_EQ(read.GetBounds(), made.GetBounds());
+        EXPECT_EQ(read.GetVolume(), made.GetVolume());
+        EXPECT_TRUE(read.HasMask());
+        EXPECT_EQ(Written(read), bytes);
+        EXPECT_EQ(read.GetStreamUsage(), made.GetStreamUsage());
+        EXPECT_EQ(read, Read(bytes));
+        EXPECT_FALSE(read.IsMaskResident());
+
+        // Two copies asking at once from two threads decode it once, for both.
+        const X3DRegion copy = read;
+        const XMaskVolume* seen[2] = {};
+        std::thread other([&] { seen[0] = copy.GetMaskVolume(); });
+        seen[1] = read.GetMaskVolume();
+        other.join();
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_TRUE(read.IsMaskResident());
+        const XMaskVolume* atOnce = made.GetMaskVolume();
+        ASSERT_NE(seen[1], nullptr);
+        ASSERT_EQ(seen[1]->GetBounds(), atOnce->GetBounds());
+        EXPECT_EQ(std::memcmp(seen[1]->GetData(), atOnce->GetData(), atOnce->GetSize()), 0);
+        EXPECT_EQ(read, made);
+        X3DPointF centroid, calCentroid, expected, calExpected;
+        read.CalculateCentroid({0.2f, 0.2f, 0.5f}, centroid, calCentroid);
+        made.CalculateCentroid({0.2f, 0.2f, 0.5f}, expected, calExpected);
+        EXPECT_EQ(centroid, expected);
+        EXPECT_EQ(calCentroid, calExpected);
+    }
 }
 }  // namespace

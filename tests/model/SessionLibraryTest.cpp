@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +22,11 @@
 #include "XPolyLineMeasurementObject.h"
 #include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
+#include "XSessionColumnModel.h"
+#include "XSummarizeSession.h"
 #include "XSurfaceAreaMemntStgy.h"
 #include "XTrackMeasurementObject.h"
+#include "XUndoSample.h"
 
 using namespace model_test;
 
@@ -209,6 +214,145 @@ TEST_F(SessionLibrary, ASessionWrittenByAnotherProcessReadsBackEqual) {
     EXPECT_EQ(track.GetTimepoints(), (std::vector<UInt32>{1, 2, 3}));
     EXPECT_EQ(track.GetPositions(), (std::vector<X3DPointF>{{-2, 2, 2}, {3, 3, 3}, {1, 1, 1}}));
     EXPECT_EQ(track.GetColour(), XARGB32Colour(127, 9, 9, 9));
+}
+
+// Reading a session for its table, summary or export decodes no region mask;
+// the first request for a region's voxels (FetchData, or the mask itself)
+// decodes it, equal to the mask stored, and copies of the row share it.
+TEST_F(SessionLibrary, RegionMasksAreDecodedOnDemand) {
+    auto made = std::make_unique<XDataMeasurementSession>("Rings");
+    for (int i = 1; i <= 5; ++i) {
+        XRegionMeasurementObject region(i, "Region", Ring());
+        region.SetValue(i * 1.5, "Voxel Count");
+        made->AddRow(region);
+    }
+    const UInt32 id = AddSession(AddImage("image"), std::move(made));
+    XSampleDB::OpenDefault(itsPath);  // a fresh connection: read from the file
+    std::vector<XColumnPair> columns;
+    std::vector<std::vector<double>> summary;
+    std::vector<XString> names;
+    SummarizeSession(id, columns, summary, names);
+    const XSessionColumnModel table(id);
+    EXPECT_EQ(table.GetRows().size(), 5u);
+    XDBGetSample<XDataMeasurementSession> session(id);
+    XMemoryStream written;
+    session->WriteStream2(written, 0);
+    EXPECT_GT(written.GetBuffer().size(), 0u);
+    auto regionOf = [&](size_t row) -> const X3DRegion& {
+        return dynamic_cast<const XRegionMeasurementObject&>(*session->GetRow(row)).GetRegion();
+    };
+    for (size_t row = 0; row < 5; ++row) EXPECT_FALSE(regionOf(row).IsMaskResident()) << row;
+
+    std::unique_ptr<XMeasurementObject> copy = session->GetRow(1)->CloneObject();
+    copy->FetchData();
+    EXPECT_TRUE(regionOf(1).IsMaskResident());
+    EXPECT_FALSE(regionOf(2).IsMaskResident());
+    const X3DRegion expected = Ring();
+    for (size_t row = 0; row < 5; ++row) {
+        const XMaskVolume* mask = regionOf(row).GetMaskVolume();
+        ASSERT_NE(mask, nullptr);
+        const XMaskVolume* original = expected.GetMaskVolume();
+        ASSERT_EQ(mask->GetBounds(), original->GetBounds());
+        for (size_t i = 0; i < mask->GetSize(); ++i) ASSERT_EQ(mask->GetData()[i] != 0, original->GetData()[i] != 0);
+    }
+}
+
+// Reads the library file through its own connection, as another program would.
+class RawLibrary {
+public:
+    explicit RawLibrary(const std::filesystem::path& path) {
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &itsDB, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    }
+    ~RawLibrary() { sqlite3_close(itsDB); }
+    // The first column of each row of a query, as bytes.
+    std::vector<std::vector<UInt8>> Column(const std::string& sql) const {
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(itsDB, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
+        std::vector<std::vector<UInt8>> rows;
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* data = static_cast<const UInt8*>(sqlite3_column_blob(stmt, 0));
+            rows.emplace_back(data, data + sqlite3_column_bytes(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+    std::vector<UInt8> StoredForm(UInt32 id) const {
+        const auto rows = Column("SELECT data FROM samples WHERE id = " + std::to_string(id));
+        return rows.empty() ? std::vector<UInt8>() : rows[0];
+    }
+
+private:
+    sqlite3* itsDB = nullptr;
+};
+
+// Editing one row of a large session keeps its earlier state in the undo
+// history as the bytes that differ, a small fraction of the session; undo
+// restores the stored form byte for byte, and refuses (changing nothing)
+// when the session was changed outside the history since.
+TEST_F(SessionLibrary, CompactUndoOfRowEditsRestoresTheSessionByteForByte) {
+    auto made = std::make_unique<XDataMeasurementSession>("Many rings");
+    for (int i = 1; i <= 600; ++i) {
+        XMaskVolume mask(X3DRect(i, 3, 4, i + 4 + i % 3, 7, 6));
+        for (size_t v = 0; v < mask.GetSize(); ++v) mask.GetData()[v] = (v + i) % 5 ? 1 : 0;
+        XRegionMeasurementObject region(i, XString("Region " + std::to_string(i)), X3DRegion(mask));
+        region.SetValue(i * 0.25, "Voxel Count");
+        made->AddRow(region);
+    }
+    const UInt32 id = AddSession(AddImage("image"), std::move(made));
+    const RawLibrary raw(itsPath);
+    std::vector<std::vector<UInt8>> forms{raw.StoredForm(id)};
+    struct Edit {
+        const char* name;
+        std::function<void(XDataMeasurementSession&)> change;
+    };
+    const Edit edits[] = {
+        {"Delete", [](XDataMeasurementSession& s) { s.DeleteRows({300}); }},
+        {"Rename", [](XDataMeasurementSession& s) { s.GetRow(17)->SetName("renamed"); }},
+        {"Recolour", [](XDataMeasurementSession& s) { s.GetRow(598)->SetColour(XARGB32Colour(255, 1, 2, 3)); }},
+        {"Delete first", [](XDataMeasurementSession& s) { s.DeleteRows({0}); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        {
+            XUndoSample step(edit.name);
+            XDBGetMutableSample<XDataMeasurementSession> session(id);
+            edit.change(*session);
+            session.Commit();
+            step.Commit();
+        }
+        forms.push_back(raw.StoredForm(id));
+        EXPECT_NE(forms.back(), forms[forms.size() - 2]);
+        const auto records = raw.Column("SELECT present FROM undo_samples WHERE step = "
+                                        "(SELECT MAX(step) FROM undo_steps)");
+        const auto sizes = raw.Column("SELECT length(data) FROM undo_samples WHERE step = "
+                                      "(SELECT MAX(step) FROM undo_steps)");
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(std::string(records[0].begin(), records[0].end()), "2");
+        EXPECT_LT(std::stoul(std::string(sizes[0].begin(), sizes[0].end())), forms[0].size() / 10);
+    }
+    EXPECT_EQ(raw.Column("SELECT value FROM library_info WHERE key = 'schema'")[0], (std::vector<UInt8>{'2'}));
+    for (size_t undone = 1; undone < forms.size(); ++undone) {
+        DB().Undo();
+        EXPECT_EQ(raw.StoredForm(id), forms[forms.size() - 1 - undone]) << undone;
+    }
+
+    // A change made outside any undo step leaves the step before it without its base.
+    {
+        XUndoSample step("Delete again");
+        XDBGetMutableSample<XDataMeasurementSession> session(id);
+        session->DeleteRows({5});
+        session.Commit();
+        step.Commit();
+    }
+    {
+        XDBGetMutableSample<XDataMeasurementSession> session(id);
+        session->GetRow(3)->SetName("unrecorded");
+        session.Commit();
+    }
+    const std::vector<UInt8> unrecorded = raw.StoredForm(id);
+    EXPECT_EQ(ErrorOf([] { DB().Undo(); }), kErrStreamCorrupt);
+    EXPECT_EQ(raw.StoredForm(id), unrecorded);
+    EXPECT_TRUE(DB().CanUndo());
 }
 
 TEST_F(SessionLibrary, SurfaceAreaRepairUsesTheImageCalibration) {

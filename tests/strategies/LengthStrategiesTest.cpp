@@ -1,6 +1,10 @@
 // Line length, region length, track and time measures.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <tuple>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
@@ -79,6 +83,94 @@ TEST(LineLength, LongestPathFromEachNode) {
     EXPECT_DOUBLE_EQ(XLineLengthMemntStgy::LongestPathFrom(t, 2, 1, 1, 1), 5);
     EXPECT_DOUBLE_EQ(XLineLengthMemntStgy::LongestPathFrom(t, 3, 1, 1, 1), 5);
     EXPECT_DOUBLE_EQ(XLineLengthMemntStgy::LongestPathFrom(t, 3, 2, 1, 1), 8);
+}
+
+// The longest path over every start by the exhaustive search.
+double ExhaustiveLongest(const X3DPolyLine& line, double X, double Y, double Z) {
+    double best = 0;
+    for (size_t i = 0; i < line.GetNodeCount(); ++i)
+        best = std::max(best, XLineLengthMemntStgy::LongestPathFrom(line, i, X, Y, Z));
+    return best;
+}
+
+// A random forest: each node after the first of a tree joins an earlier node
+// of its tree at a random offset; `spread` 0 puts every node of a tree's arms
+// at the same distance (many paths of equal length).
+X3DPolyLine RandomForest(std::mt19937& random, int nodes, int trees, int spread) {
+    X3DPolyLine line;
+    std::vector<UInt32> ids;
+    std::vector<X3DPoint> points;
+    std::uniform_int_distribution<int> step(-spread, spread);
+    for (int i = 0; i < nodes; ++i) {
+        // Node i belongs to tree i % trees and joins an earlier node of it.
+        const bool root = i < trees;
+        const int parent = root ? 0 : i % trees + trees * std::uniform_int_distribution<int>(0, i / trees - 1)(random);
+        const X3DPoint base = root ? X3DPoint{i * 1000, 0, 0} : points[parent];
+        const X3DPoint p{base.x + 3 + step(random), base.y + step(random), base.z + step(random)};
+        points.push_back(p);
+        ids.push_back(line.AddNode(p));
+        if (!root) {
+            EXPECT_TRUE(line.AddLine(ids[parent], ids.back()));
+        }
+    }
+    return line;
+}
+
+TEST(LineLength, TreeDiameterEqualsTheExhaustiveSearchBitForBit) {
+    struct Calibration {
+        double X, Y, Z;
+    };
+    const Calibration calibrations[] = {{1, 1, 1}, {0.2, 0.2, 0.5}, {0.1037, 0.0971, 0.33}};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const int nodes = 2 + int(random() % 120), trees = 1 + int(seed % 3), spread = int(seed % 4);
+        const X3DPolyLine line = RandomForest(random, nodes, std::min(trees, nodes), spread);
+        for (const Calibration& c : calibrations) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " nodes " << nodes << " X " << c.X);
+            XPolyLineMeasurementObject object(1, "Tree", line);
+            TestDataset dataset(X3DRect(0, 0, 0, 10, 10, 10));
+            dataset.SetCalibration(c.X, c.Y, c.Z);
+            XLineLengthMemntStgy().Measure(object, XMeasurementContext(&dataset, 1));
+            const auto& all = line.GetNodes();
+            if (std::none_of(all.begin(), all.end(), [](const auto& n) { return n.GetLineCount() > 2; })) continue;
+            EXPECT_EQ(object.GetValue("Longest Length"), ExhaustiveLongest(line, 1, 1, 1));
+            EXPECT_EQ(object.GetValue("Calibrated Longest Length"), ExhaustiveLongest(line, c.X, c.Y, c.Z));
+        }
+    }
+}
+
+// A star whose arms are the same segments in every order: every pair of arms
+// is a longest path, and their lengths, summed in walking order, differ in
+// the last bits by arm and by direction.
+TEST(LineLength, StarOfEqualArmsMatchesTheExhaustiveSearch) {
+    std::array<X3DPoint, 4> steps = {X3DPoint{1, 0, 0}, X3DPoint{0, 1, 1}, X3DPoint{1, 1, 1}, X3DPoint{2, 0, 1}};
+    X3DPolyLine line;
+    const UInt32 centre = line.AddNode({0, 0, 0});
+    std::sort(steps.begin(), steps.end(), [](const X3DPoint& a, const X3DPoint& b) {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    });
+    do {
+        UInt32 previous = centre;
+        X3DPoint at{0, 0, 0};
+        for (const X3DPoint& step : steps) {
+            at = {at.x + step.x, at.y + step.y, at.z + step.z};
+            const UInt32 next = line.AddNode(at);
+            ASSERT_TRUE(line.AddLine(previous, next));
+            previous = next;
+        }
+    } while (std::next_permutation(steps.begin(), steps.end(), [](const X3DPoint& a, const X3DPoint& b) {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    }));
+    const double calibrations[][3] = {{0.1, 0.3, 0.7}, {0.2, 0.2, 0.5}, {0.13, 0.17, 0.19}};
+    for (const auto& c : calibrations) {
+        SCOPED_TRACE(c[0]);
+        XPolyLineMeasurementObject object(1, "Star", line);
+        TestDataset dataset(X3DRect(0, 0, 0, 100, 100, 100));
+        dataset.SetCalibration(c[0], c[1], c[2]);
+        XLineLengthMemntStgy().Measure(object, XMeasurementContext(&dataset, 1));
+        EXPECT_EQ(object.GetValue("Longest Length"), ExhaustiveLongest(line, 1, 1, 1));
+        EXPECT_EQ(object.GetValue("Calibrated Longest Length"), ExhaustiveLongest(line, c[0], c[1], c[2]));
+    }
 }
 
 TEST(LineLength, RegionObjectIsRejectedBeforeAnythingIsWritten) {

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""The scaling table of bench-scale's JSON (scripts/bench): 4D measuring,
+threads, a large session shown, exported and edited, and a long line's path."""
+import json
+import sys
+
+MIB = 1024 * 1024
+
+
+def ms(seconds):
+    return f"{seconds * 1000:,.0f} ms" if seconds >= 0.1 else f"{seconds * 1000:.1f} ms"
+
+
+def check(ok):
+    return "✓" if ok else "✗"
+
+
+def main(path):
+    with open(path) as f:
+        r = json.load(f)
+    rows = []
+    tp = r["timepoints"]
+    one = tp["timepoint_bytes"]
+    runs = tp["runs"]
+    first = runs[0]
+    for run in runs:
+        per = run["processor"] / run["timepoints"]
+        linear = per / (first["processor"] / first["timepoints"])
+        peak = run["peak_rss_bytes"]
+        rows.append((f"`measure`, {run['timepoints']} timepoints, 1 thread: processor time "
+                     f"{ms(run['processor'])} ({ms(per)} per timepoint, {linear:.2f} × the first row's); "
+                     f"peak memory {peak / MIB:,.0f} MiB",
+                     f"{peak / one:.2f} × one timepoint's data ({one / MIB:,.0f} MiB)",
+                     "peak ≤ 1.5 × one timepoint's data apart from the session; time linear",
+                     check(linear < 1.2)))
+    for task in ("measure", "colocalise"):
+        t = r["threads"][task]
+        speedup = t["1"]["wall"] / t["2"]["wall"]
+        rows.append((f"`{task}` wall time, 1 thread {ms(t['1']['wall'])}, 2 threads {ms(t['2']['wall'])} "
+                     f"(processor {ms(t['1']['processor'])} / {ms(t['2']['processor'])})",
+                     f"{speedup:.2f}×", "≥ 1.7×", check(speedup >= 1.7)))
+    s = r["session"]
+    read = s["read_bytes_seconds"]
+    for name in ("table", "export", "summary"):
+        c = s["commands"][name]
+        ratio = c["processor"] / read
+        rows.append((f"`{name}` of a {s['objects']:,}-object session ({s['session_bytes'] / MIB:,.1f} MiB): "
+                     f"{ms(c['processor'])} processor, {ms(c['wall'])} wall; reading its bytes {ms(read)}",
+                     f"{ratio:.1f}×", "≤ 3× reading the bytes", check(ratio <= 3)))
+    grow = (s["library_bytes_after_delete"] - s["library_bytes_before"]) / s["session_bytes"]
+    for name in ("delete", "undo"):
+        c = s["commands"][name]
+        rows.append((f"`{'delete-objects' if name == 'delete' else 'undo'}` on that session: "
+                     f"{ms(c['wall'])} wall ({ms(c['processor'])} processor)",
+                     f"{c['wall']:.2f} s", "< 0.5 s", check(c["wall"] < 0.5)))
+    again = (s["library_bytes_after_second_delete"] - s["library_bytes_after_delete"]) / s["session_bytes"]
+    rows.append(("library growth of the first delete step, share of the session's stored size",
+                 f"{grow:.3f}", "< 0.10", check(grow < 0.10)))
+    rows.append(("library growth of a second delete step (pages freed by the first reused)",
+                 f"{again:.3f}", "< 0.10", check(again < 0.10)))
+    lp = r["longest_path"]
+    rows.append((f"longest path of a {lp['nodes']:,}-node branched line (both lengths)",
+                 ms(lp["seconds"]), "< 1 s", check(lp["seconds"] < 1)))
+    print("| Scaling | Measured | Target | |")
+    print("|---|---:|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
