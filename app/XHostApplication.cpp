@@ -22,6 +22,8 @@ std::filesystem::path XHostApplication::FindModuleFile() {
 void XHostApplication::Start() {
     if (itsEntry) return;
     RegisterDatabaseClasses();
+    itsChartingModule = std::make_unique<XScopedChartingModule>();
+    XLibraryView::SetLibraryView(&itsLibraryView);
 
     itsModulePath = FindModuleFile();
     itsLibrary = dlopen(itsModulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -61,4 +63,6 @@ void XHostApplication::Stop() noexcept {
     itsEntry = nullptr;
     dlclose(itsLibrary);
     itsLibrary = nullptr;
+    itsChartingModule.reset();
+    XLibraryView::SetLibraryView(nullptr);
 }

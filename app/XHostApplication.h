@@ -3,7 +3,10 @@
 // loads the module library, attaches and initialises it, and at the end
 // announces the closing, closes the library and detaches and unloads the module.
 #include <filesystem>
+#include <memory>
 
+#include "XChartingModule.h"
+#include "XLibraryView.h"
 #include "XModuleEntry.h"
 
 class XHostApplication {
@@ -25,6 +28,9 @@ public:
     static std::filesystem::path FindModuleFile();
 
 private:
+    // The host's own charting module and library view, there while the module is.
+    std::unique_ptr<XScopedChartingModule> itsChartingModule;
+    XLibraryView itsLibraryView;
     std::filesystem::path itsModulePath;
     void* itsLibrary = nullptr;
     void* itsInstance = nullptr;

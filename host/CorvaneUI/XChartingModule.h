@@ -1,0 +1,25 @@
+#pragma once
+// The host's charting module: chart samples, their views and export. The
+// programs sign it in at start; other modules look for its signature before
+// they offer chart commands.
+#include "XModule.h"
+
+class XChartingModule : public XModule {
+public:
+    static constexpr UInt32 kSignature = 0x537573A8;
+
+    UInt32 GetSignature() const override { return kSignature; }
+    XString GetName() const override { return "Charting"; }
+};
+
+// Signs a charting module in for its lifetime (the programs and tests use it).
+class XScopedChartingModule {
+public:
+    XScopedChartingModule();
+    ~XScopedChartingModule();
+    XScopedChartingModule(const XScopedChartingModule&) = delete;
+    XScopedChartingModule& operator=(const XScopedChartingModule&) = delete;
+
+private:
+    XChartingModule itsModule;
+};
