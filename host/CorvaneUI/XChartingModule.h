@@ -2,14 +2,13 @@
 // The host's charting module: chart samples, their views and export. The
 // programs sign it in at start; other modules look for its signature before
 // they offer chart commands.
-#include "XModule.h"
+#include "XSignatureModule.h"
 
-class XChartingModule : public XModule {
+class XChartingModule : public XSignatureModule {
 public:
     static constexpr UInt32 kSignature = 0x537573A8;
 
-    UInt32 GetSignature() const override { return kSignature; }
-    XString GetName() const override { return "Charting"; }
+    XChartingModule() : XSignatureModule(kSignature, "Charting") {}
 };
 
 // Signs a charting module in for its lifetime (the programs and tests use it).
