@@ -1,6 +1,7 @@
 #include "XChartExport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fmt/format.h>
 #include <fstream>
@@ -123,7 +124,10 @@ void WriteFileWhole(const std::filesystem::path& path, const std::string& bytes)
     }
 }
 
-std::filesystem::path FindChartDrawingLibrary() { return LibraryFolder() / kChartDrawLibraryName; }
+std::filesystem::path FindChartDrawingLibrary() {
+    if (const char* chosen = std::getenv("LEGACY_MEASUREMENTS_CHART_DRAWING"); chosen && *chosen) return chosen;
+    return LibraryFolder() / kChartDrawLibraryName;
+}
 
 void DrawChartPicture(const XDataChart& chart, const std::filesystem::path& path, const std::string& format, int width,
                       int height) {

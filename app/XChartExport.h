@@ -12,7 +12,8 @@ class XDataChart;
 std::string ChartToCsv(const XDataChart& chart);
 // The whole data source with the chart's axes and properties.
 nlohmann::json ChartToJson(const XDataChart& chart, unsigned id);
-// The chart-drawing library beside the host libraries.
+// The chart-drawing library: $LEGACY_MEASUREMENTS_CHART_DRAWING when set,
+// else the one beside the host libraries.
 std::filesystem::path FindChartDrawingLibrary();
 // Draws the chart into `path`. XException kErrFile when the drawing library
 // is not installed or cannot draw; no partial file is left.
