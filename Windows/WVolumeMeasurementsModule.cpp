@@ -1,5 +1,8 @@
 #include "WVolumeMeasurementsModule.h"
 
+#include "WExtractMeasurementsChartDialog.h"
+#include "WExtractTracksChartDialog.h"
+
 #include "WExtensionLibraryState.h"
 #include "WMeasurementsViewStrategy.h"
 #include "XViewManager.h"
@@ -26,6 +29,8 @@ void WVolumeMeasurementsModule::Initialize() {
     RegisterMeasurementClasses();
     if (!XAppVersion::HasUI()) return;
     XViewManager::GetManager().AddViewStrategy(std::make_unique<WMeasurementsViewStrategy>());
+    WExtractMeasurementsChartDialog::RegisterViewCommand();
+    WExtractTracksChartDialog::RegisterViewCommand();
 }
 
 extern "C" int CorvaneModuleEntry(void* instance, UInt32 reason) {
