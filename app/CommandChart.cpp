@@ -7,6 +7,7 @@
 #include <set>
 
 #include "XChartExport.h"
+#include "XChartingModule.h"
 #include "XCommand.h"
 #include "XDBGetSample.h"
 #include "XDataChart.h"
@@ -143,6 +144,8 @@ struct ChartOptions {
 };
 
 int RunChart(const ChartOptions& options, XCommandContext& context) {
+    // The command line is the host's charting module while it charts.
+    const XScopedChartingModule charting;
     XSampleDB& db = context.OpenLibrary();
     const UInt32 session = ResolveSession(db, options.session);
     std::vector<UInt32> rows;
@@ -204,6 +207,7 @@ struct TrackOptions {
 };
 
 int RunChartTracks(const TrackOptions& options, XCommandContext& context) {
+    const XScopedChartingModule charting;
     XSampleDB& db = context.OpenLibrary();
     const UInt32 session = ResolveSession(db, options.session);
     std::vector<UInt32> rows;

@@ -22,7 +22,6 @@ std::filesystem::path XHostApplication::FindModuleFile() {
 void XHostApplication::Start() {
     if (itsEntry) return;
     RegisterDatabaseClasses();
-    itsChartingModule = std::make_unique<XScopedChartingModule>();
     XLibraryView::SetLibraryView(&itsLibraryView);
 
     itsModulePath = FindModuleFile();
@@ -63,6 +62,5 @@ void XHostApplication::Stop() noexcept {
     itsEntry = nullptr;
     dlclose(itsLibrary);
     itsLibrary = nullptr;
-    itsChartingModule.reset();
     XLibraryView::SetLibraryView(nullptr);
 }

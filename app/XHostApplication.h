@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "XChartingModule.h"
 #include "XLibraryView.h"
 #include "XModuleEntry.h"
 
@@ -28,8 +27,7 @@ public:
     static std::filesystem::path FindModuleFile();
 
 private:
-    // The host's own charting module and library view, there while the module is.
-    std::unique_ptr<XScopedChartingModule> itsChartingModule;
+    // The host's library view (a program with windows installs its own over it).
     XLibraryView itsLibraryView;
     std::filesystem::path itsModulePath;
     void* itsLibrary = nullptr;
