@@ -1,10 +1,10 @@
 #include "WVolumeMeasurementsModule.h"
 
+#include "WExtensionLibraryState.h"
 #include "WExtractMeasurementsChartDialog.h"
 #include "WExtractTracksChartDialog.h"
-
-#include "WExtensionLibraryState.h"
 #include "WMeasurementsViewStrategy.h"
+#include "WViewDialogCommands.h"
 #include "XViewManager.h"
 #include "XAppVersion.h"
 #include "XMeasurementClassRegistration.h"
@@ -29,6 +29,7 @@ void WVolumeMeasurementsModule::Initialize() {
     RegisterMeasurementClasses();
     if (!XAppVersion::HasUI()) return;
     XViewManager::GetManager().AddViewStrategy(std::make_unique<WMeasurementsViewStrategy>());
+    RegisterViewDialogCommands();
     WExtractMeasurementsChartDialog::RegisterViewCommand();
     WExtractTracksChartDialog::RegisterViewCommand();
 }

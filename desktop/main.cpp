@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
     QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                   QStringLiteral("Write the laid-out window as a PNG and exit (no display needed)."),
                                   QStringLiteral("FILE"));
-    parser.addOptions({library, show, table, size, menu, screenshot});
+    QCommandLineOption dialog(QStringLiteral("dialog"),
+                              QStringLiteral("The dialog of a view command shown open in the screenshot, by its menu text."),
+                              QStringLiteral("COMMAND"));
+    parser.addOptions({library, show, table, size, menu, dialog, screenshot});
     parser.addPositionalArgument(QStringLiteral("SAMPLE"), QStringLiteral("A sample to open (name or ID)."), QStringLiteral("[SAMPLE]"));
     parser.process(application);
 
@@ -70,7 +73,11 @@ int main(int argc, char** argv) {
         else if (!parser.positionalArguments().isEmpty())
             desktop.ShowSample(parser.positionalArguments().front().toStdString());
         if (parser.isSet(screenshot)) {
-            if (!desktop.Screenshot(parser.value(screenshot).toStdString(), windowSize, parser.value(menu)))
+            const bool written =
+                parser.isSet(dialog)
+                    ? desktop.ScreenshotDialog(parser.value(screenshot).toStdString(), windowSize, parser.value(dialog))
+                    : desktop.Screenshot(parser.value(screenshot).toStdString(), windowSize, parser.value(menu));
+            if (!written)
                 return Fail(QStringLiteral("cannot write the screenshot ") + parser.value(screenshot));
             return 0;
         }
