@@ -1,6 +1,8 @@
 #include "WVolumeMeasurementsModule.h"
 
 #include "WExtensionLibraryState.h"
+#include "WExtractMeasurementsChartDialog.h"
+#include "WExtractTracksChartDialog.h"
 #include "WMeasurementsViewStrategy.h"
 #include "WViewDialogCommands.h"
 #include "XViewManager.h"
@@ -28,6 +30,8 @@ void WVolumeMeasurementsModule::Initialize() {
     if (!XAppVersion::HasUI()) return;
     XViewManager::GetManager().AddViewStrategy(std::make_unique<WMeasurementsViewStrategy>());
     RegisterViewDialogCommands();
+    WExtractMeasurementsChartDialog::RegisterViewCommand();
+    WExtractTracksChartDialog::RegisterViewCommand();
 }
 
 extern "C" int CorvaneModuleEntry(void* instance, UInt32 reason) {

@@ -7,7 +7,9 @@
 #include <fmt/format.h>
 #include <memory>
 
+#include "XChartExport.h"
 #include "XCommand.h"
+#include "XDataChart.h"
 #include "XDBGetSample.h"
 #include "XDataMeasurementSession.h"
 #include "XException.h"
@@ -146,6 +148,35 @@ void RunArithmetic(XCommandContext& context, UInt32 image) {
     }
 }
 
+// The charts of the nuclei's volumes per timepoint and of the spot tracks'
+// paths, each exported as a PNG picture (when the chart-drawing library is
+// there) and as CSV data.
+void RunCharts(XCommandContext& context, const std::filesystem::path& folder) {
+    if (!HasCommand("chart")) {
+        fmt::print("\nThe chart commands are not part of this build; this step is left out.\n");
+        return;
+    }
+    const std::pair<std::vector<std::string>, const char*> charts[] = {
+        {{"chart", kNucleiSession, "--measurements", "Volume", "--organise", "timepoint"}, "nuclei-volumes"},
+        {{"chart-tracks", kTracksSession, "--as", "relative"}, "spot-tracks"}};
+    for (const auto& [command, file] : charts) {
+        const std::vector<UInt32> before =
+            (context.OpenLibrary(), XSampleDB::GetDB().GetAllSamples(XDataChart::kVersion, 0));
+        RunCommand(context, command);
+        const std::vector<UInt32> after = (context.OpenLibrary(), XSampleDB::GetDB().GetAllSamples(XDataChart::kVersion, 0));
+        if (after.size() != before.size() + 1) throw XException(kErrBadArgument, "the demo's chart was not made");
+        const std::string chart = std::to_string(after.back());
+        RunCommand(context, {"chart-export", chart, "--output", (folder / (std::string(file) + ".csv")).string()});
+        if (!std::filesystem::exists(FindChartDrawingLibrary())) {
+            fmt::print("\nThe chart-drawing library is not installed: no PNG picture of chart {}.\n", chart);
+            continue;
+        }
+        RunCommand(context, {"chart-export", chart, "--output", (folder / (std::string(file) + ".png")).string(),
+                             "--size", "900x600"});
+    }
+    RunCommand(context, {"charts", kImageName});
+}
+
 int RunDemo(const DemoOptions& options, XCommandContext& outer) {
     const std::filesystem::path folder = options.out;
     Heading("Sample data");
@@ -189,6 +220,9 @@ int RunDemo(const DemoOptions& options, XCommandContext& outer) {
 
     Heading("Session arithmetic");
     RunArithmetic(context, image);
+
+    Heading("Charts");
+    RunCharts(context, folder);
 
     fmt::print("\nEverything is in {}; the library is {}.\n", folder.string(), libraryPath.string());
     return 0;

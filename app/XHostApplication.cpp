@@ -22,6 +22,7 @@ std::filesystem::path XHostApplication::FindModuleFile() {
 void XHostApplication::Start() {
     if (itsEntry) return;
     RegisterDatabaseClasses();
+    XLibraryView::SetLibraryView(&itsLibraryView);
 
     itsModulePath = FindModuleFile();
     itsLibrary = dlopen(itsModulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -61,4 +62,5 @@ void XHostApplication::Stop() noexcept {
     itsEntry = nullptr;
     dlclose(itsLibrary);
     itsLibrary = nullptr;
+    XLibraryView::SetLibraryView(nullptr);
 }

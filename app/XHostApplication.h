@@ -3,7 +3,9 @@
 // loads the module library, attaches and initialises it, and at the end
 // announces the closing, closes the library and detaches and unloads the module.
 #include <filesystem>
+#include <memory>
 
+#include "XLibraryView.h"
 #include "XModuleEntry.h"
 
 class XHostApplication {
@@ -25,6 +27,8 @@ public:
     static std::filesystem::path FindModuleFile();
 
 private:
+    // The host's library view (a program with windows installs its own over it).
+    XLibraryView itsLibraryView;
     std::filesystem::path itsModulePath;
     void* itsLibrary = nullptr;
     void* itsInstance = nullptr;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <vector>
 
+#include "XDataChart.h"
 #include "XDataMeasurementSession.h"
 #include "XException.h"
 #include "XImageSample.h"
@@ -43,4 +44,8 @@ UInt32 ResolveSession(XSampleDB& db, const std::string& nameOrID) {
 
 UInt32 ResolveImageSample(XSampleDB& db, const std::string& nameOrID) {
     return Resolve(db, nameOrID, XImageSample::kVersion, "image sample", "image samples");
+}
+
+UInt32 ResolveChart(XSampleDB& db, const std::string& nameOrID) {
+    return Resolve(db, nameOrID, XDataChart::kVersion, "chart", "charts");
 }

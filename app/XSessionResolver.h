@@ -14,3 +14,5 @@ class XSampleDB;
 UInt32 ResolveSession(XSampleDB& db, const std::string& nameOrID);
 // The same for an image sample.
 UInt32 ResolveImageSample(XSampleDB& db, const std::string& nameOrID);
+// The same for a chart sample.
+UInt32 ResolveChart(XSampleDB& db, const std::string& nameOrID);

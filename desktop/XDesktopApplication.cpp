@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "QtServices.h"
+#include "XChartDesktop.h"
 #include "QtText.h"
 #include "XDesktopTasks.h"
 #include "WMeasurementsView.h"
@@ -26,9 +27,11 @@ XDesktopApplication::XDesktopApplication(const std::filesystem::path& library, O
     if (options.itsChartModule) itsChartModule = std::make_unique<StSignedInModule>(kChartModuleSignature, "Charts");
     itsWindow = std::make_unique<QtMainWindow>();
     XDesktopTasks::Install(*itsWindow);
+    InstallChartDesktop(*itsWindow);
 }
 
 XDesktopApplication::~XDesktopApplication() {
+    RemoveChartDesktop();
     itsWindow.reset();  // views and their windows go before the library and the module
     itsChartModule.reset();
     itsTrackModule.reset();
@@ -48,7 +51,11 @@ void XDesktopApplication::ShowSample(const std::string& nameOrID) {
     try {
         id = ResolveImageSample(db, nameOrID);
     } catch (const XException&) {
-        id = XDataMeasurementSession::GetImageOf(ResolveSession(db, nameOrID));
+        try {
+            id = XDataMeasurementSession::GetImageOf(ResolveSession(db, nameOrID));
+        } catch (const XException&) {
+            id = ResolveChart(db, nameOrID);
+        }
     }
     if (!itsWindow->OpenSample(id))
         throw XException(kErrBadArgument, XString::FromUTF8("no view can show " + nameOrID));

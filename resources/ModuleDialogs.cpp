@@ -1,5 +1,7 @@
 #include "ModuleDialogs.h"
 
+#include "ChartDialogs.h"
+
 #include "XDialogTemplate.h"
 
 namespace {
@@ -43,4 +45,5 @@ void RegisterModuleDialogs() {
     XDialogTemplateRegistry& registry = XDialogTemplateRegistry::Get();
     registry.Add(SessionControls());
     registry.Add(RenameSession());
+    RegisterChartDialogs();
 }

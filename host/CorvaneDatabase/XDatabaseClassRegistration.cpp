@@ -1,6 +1,7 @@
 #include "XDatabaseClassRegistration.h"
 
 #include "XClassRegistry.h"
+#include "XDataChart.h"
 #include "XDataFloat.h"
 #include "XDataFolder.h"
 #include "XImageSample.h"
@@ -27,4 +28,5 @@ void RegisterDatabaseClasses() {
     Register<XDataFolder>(XDataSample::kVersion, "XDataFolder");
     Register<XDataFloat>(XDataSample::kVersion, "XDataFloat");
     Register<XImageSample>(XDataSample::kVersion, "XImageSample");
+    Register<XDataChart>(XDataSample::kVersion, "XDataChart");
 }

@@ -697,6 +697,15 @@ std::vector<UInt32> XSampleDB::GetAllSamples() const {
     return ids;
 }
 
+std::vector<UInt32> XSampleDB::GetAllSamples(XVersion classVersion, UInt32 childType) const {
+    Stmt s(*itsImpl, "SELECT id, version FROM samples WHERE attached = 1 AND (?1 = 0 OR child_type = ?1) ORDER BY id");
+    s.Bind(1, childType);
+    std::vector<UInt32> ids;
+    while (s.Step())
+        if (XVersion::FromWord(static_cast<UInt32>(s.Int(1))).IsA(classVersion)) ids.push_back(static_cast<UInt32>(s.Int(0)));
+    return ids;
+}
+
 std::vector<UInt32> XSampleDB::GetChildren(UInt32 parent, UInt32 childType) const {
     Stmt s(*itsImpl, "SELECT id FROM samples WHERE parent = ?1 AND attached = 1 AND (?2 = 0 OR child_type = ?2) "
                      "ORDER BY position, id");

@@ -57,6 +57,8 @@ public:
     UInt32 GetNormalParent(UInt32 id) const;
     // Every sample of the library, detached ones too, by ascending ID.
     std::vector<UInt32> GetAllSamples() const;
+    // The attached samples whose class IsA `classVersion`, of that child type (0: any), by ascending ID.
+    std::vector<UInt32> GetAllSamples(XVersion classVersion, UInt32 childType) const;
     // Attached children in sibling order; childType 0 lists children of every type.
     std::vector<UInt32> GetChildren(UInt32 parent, UInt32 childType = 0) const;
     bool Exists(UInt32 id) const;

@@ -17,6 +17,13 @@ public:
     // Shows another sample, then SampleChanged with every flag.
     void SetSampleID(UInt32 sampleID);
 
+    // Where a sample made from this view (a chart, say) is added: under the
+    // shown sample, at the end of its children.
+    virtual void GetNewSampleInsertionPoint(UInt32& parent, UInt32& position) const {
+        parent = itsSampleID;
+        position = 0xFFFFFFFF;
+    }
+
     // The shown sample changed (bit 0: its data or children).
     virtual void SampleChanged(UInt32 flags) {}
     // The view became the active one.

@@ -1,0 +1,229 @@
+#include "XChartPicture.h"
+
+#include <QApplication>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QSvgGenerator>
+#include <QValueAxis>
+#include <QtCharts/QChart>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "XChartDrawEntry.h"
+#include "XDataChart.h"
+#include "XTime.h"
+
+namespace {
+
+constexpr qreal kMarkerSize = 9.0;
+constexpr UInt32 kMaxLegendSeries = 24;
+
+// Qt's own notes (a missing runtime folder and the like) are not for the
+// command line's users; failures are reported through return values.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+QString Text(const XString& text) { return QString::fromStdString(text.ToUTF8()); }
+
+QColor Colour(XARGB32Colour colour) { return QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue()); }
+
+// The unit a time divider stands for.
+QString TimeUnit(double divider) {
+    if (divider >= XTime::kOneDay) return "d";
+    if (divider >= XTime::kOneHour) return "h";
+    if (divider >= XTime::kOneMinute) return "min";
+    if (divider >= XTime::kOneSecond) return "s";
+    if (divider >= XTime::kOneMillisecond) return "ms";
+    return QString::fromUtf8("\xC2\xB5s");
+}
+
+// The two dimensions plotted against each other (x, y), as the header tells.
+std::pair<SInt32, SInt32> PlottedDimensions(const XDataChart& chart) {
+    const SInt32 a0 = chart.GetAxisDimension(0), a1 = chart.GetAxisDimension(1), a2 = chart.GetAxisDimension(2);
+    if (a0 == XDataChart::kDimensionItemNumber && a1 >= 0 && a2 >= 0) return {a1, a2};
+    if (a1 < 0 && a0 >= 0) return {XDataChart::kDimensionItemNumber, a0};
+    return {a0, a1};
+}
+
+double Scale(const XDataChart& chart, SInt32 dimension) {
+    return dimension >= 0 ? chart.GetDimensionDivider(dimension) : 1.0;
+}
+
+double Value(const XContainedChartDataSource& source, const XDataChart& chart, SInt32 dimension, UInt32 series,
+             UInt32 item) {
+    if (dimension == XDataChart::kDimensionItemNumber) return item + 1.0;
+    if (dimension < 0) return 0.0;
+    return source.GetValue(series, item, UInt32(dimension)) / Scale(chart, dimension);
+}
+
+QValueAxis* MakeAxis(const XDataChart& chart, SInt32 dimension) {
+    auto* axis = new QValueAxis;
+    const XContainedChartDataSource& source = chart.GetDataSource();
+    QString title = "Item";
+    if (dimension >= 0) {
+        title = Text(source.GetDimensionName(UInt32(dimension)));
+        if (source.GetDimensionType(UInt32(dimension)) == XContainedChartDataSource::kTypeTime)
+            title += " (" + TimeUnit(chart.GetDimensionDivider(dimension)) + ")";
+    }
+    axis->setTitleText(title);
+    XChartAxis range = chart.GetDimensionAxis(dimension);
+    range.Round();
+    const double scale = Scale(chart, dimension);
+    double low = chart.GetDimensionProperty(dimension, XDataChart::kPropertyMinimum).value_or(range.GetMinimum());
+    double high = chart.GetDimensionProperty(dimension, XDataChart::kPropertyMaximum).value_or(range.GetMaximum());
+    double major =
+        chart.GetDimensionProperty(dimension, XDataChart::kPropertyMajorInterval).value_or(range.GetMajorInterval());
+    double minor =
+        chart.GetDimensionProperty(dimension, XDataChart::kPropertyMinorInterval).value_or(range.GetMinorInterval());
+    if (!(high > low)) high = low + 1.0;
+    axis->setRange(low / scale, high / scale);
+    // Dynamic ticks at the major interval when it gives a readable number of them.
+    if (major > 0.0 && (high - low) / major <= 50.0) {
+        axis->setTickType(QValueAxis::TicksDynamic);
+        // Ticks fall on whole multiples of the interval.
+        axis->setTickAnchor(std::ceil(low / major - 1e-9) * major / scale);
+        axis->setTickInterval(major / scale);
+        if (minor > 0.0 && minor < major) axis->setMinorTickCount(std::min(9, int(std::lround(major / minor)) - 1));
+    }
+    axis->setLabelFormat("%g");
+    return axis;
+}
+
+}  // namespace
+
+void XChartPicture::EnsureApplication() {
+    if (QCoreApplication::instance()) return;
+    // Pictures need no display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(QuietMessages);
+    static int argc = 1;
+    static char name[] = "legacy-measurements";
+    static char* argv[] = {name, nullptr};
+    // Lives until the process ends: Qt must not be torn down while a caller may draw again.
+    new QApplication(argc, argv);
+}
+
+QChart* XChartPicture::BuildChart(const XDataChart& chart) {
+    auto* qchart = new QChart;
+    qchart->setTitle(Text(chart.GetName()));
+    // A legend of many series would crowd out the plot.
+    qchart->legend()->setVisible(chart.GetDataSource().GetSeriesCount() <= kMaxLegendSeries);
+    qchart->legend()->setAlignment(Qt::AlignBottom);
+    const XContainedChartDataSource& source = chart.GetDataSource();
+    const auto [xDimension, yDimension] = PlottedDimensions(chart);
+    QValueAxis* xAxis = MakeAxis(chart, xDimension);
+    QValueAxis* yAxis = MakeAxis(chart, yDimension);
+    qchart->addAxis(xAxis, Qt::AlignBottom);
+    qchart->addAxis(yAxis, Qt::AlignLeft);
+    const bool paths = chart.GetDisplayProperty(XDataChart::kDisplaySharedScale).value_or(0.0) != 0.0;
+
+    for (UInt32 s = 0; s < source.GetSeriesCount(); ++s) {
+        const UInt32 items = source.GetItemCount(s);
+        const QColor seriesColour = items ? Colour(source.GetItemColour(s, 0)) : QColor(Qt::gray);
+        if (paths && items > 1) {
+            auto* path = new QLineSeries;
+            path->setColor(seriesColour);
+            for (UInt32 i = 0; i < items; ++i)
+                path->append(Value(source, chart, xDimension, s, i), Value(source, chart, yDimension, s, i));
+            qchart->addSeries(path);
+            path->attachAxis(xAxis);
+            path->attachAxis(yAxis);
+            qchart->legend()->markers(path).front()->setVisible(false);
+        }
+        auto* points = new QScatterSeries;
+        points->setName(Text(source.GetSeriesName(s)));
+        points->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+        points->setMarkerSize(kMarkerSize);
+        points->setColor(seriesColour);
+        points->setBorderColor(seriesColour);
+        for (UInt32 i = 0; i < items; ++i)
+            points->append(Value(source, chart, xDimension, s, i), Value(source, chart, yDimension, s, i));
+        qchart->addSeries(points);
+        points->attachAxis(xAxis);
+        points->attachAxis(yAxis);
+        for (UInt32 i = 0; i < items; ++i) {
+            const QColor colour = Colour(source.GetItemColour(s, i));
+            if (colour != seriesColour)
+                points->setPointConfiguration(int(i), QXYSeries::PointConfiguration::Color, colour);
+        }
+    }
+    return qchart;
+}
+
+XChartPicture::XChartPicture(const XDataChart& chart, QSize size)
+    : itsSize(size), itsScene(std::make_unique<QGraphicsScene>()), itsChart(BuildChart(chart)) {
+    itsScene->addItem(itsChart);
+    itsScene->setSceneRect(0, 0, size.width(), size.height());
+    itsChart->setGeometry(0, 0, size.width(), size.height());
+    itsChart->layout()->activate();
+    QCoreApplication::processEvents();
+}
+
+XChartPicture::~XChartPicture() = default;
+
+QImage XChartPicture::ToImage() const {
+    QImage image(itsSize, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    itsScene->render(&painter, QRectF(QPointF(0, 0), itsSize), QRectF(QPointF(0, 0), itsSize));
+    return image;
+}
+
+bool XChartPicture::WritePng(const QString& path) const { return ToImage().save(path, "PNG"); }
+
+bool XChartPicture::WriteSvg(const QString& path) const {
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    generator.setSize(itsSize);
+    generator.setViewBox(QRect(QPoint(0, 0), itsSize));
+    generator.setTitle(itsChart->title());
+    QPainter painter;
+    if (!painter.begin(&generator)) return false;
+    itsScene->render(&painter, QRectF(QPointF(0, 0), itsSize), QRectF(QPointF(0, 0), itsSize));
+    return painter.end();
+}
+
+QPointF XChartPicture::GetPointPosition(unsigned series, unsigned item) const {
+    unsigned found = 0;
+    for (QAbstractSeries* candidate : itsChart->series()) {
+        auto* points = qobject_cast<QScatterSeries*>(candidate);
+        if (!points) continue;
+        if (found++ != series) continue;
+        if (item >= unsigned(points->count())) return {};
+        return itsChart->mapToPosition(points->at(int(item)), points) + itsChart->pos();
+    }
+    return {};
+}
+
+extern "C" int CorvaneDrawChart(const XDataChart* chart, const char* path, const char* format, int width, int height,
+                                char* message, std::size_t messageSize) {
+    auto fail = [&](const std::string& text) {
+        if (message && messageSize) {
+            std::strncpy(message, text.c_str(), messageSize - 1);
+            message[messageSize - 1] = '\0';
+        }
+        return 1;
+    };
+    if (!chart || !path || !format || width <= 0 || height <= 0) return fail("nothing to draw");
+    const std::string kind = format;
+    if (kind != "png" && kind != "svg") return fail("pictures are png or svg, not " + kind);
+    try {
+        XChartPicture::EnsureApplication();
+        const XChartPicture picture(*chart, QSize(width, height));
+        const QString file = QString::fromUtf8(path);
+        if (!(kind == "png" ? picture.WritePng(file) : picture.WriteSvg(file)))
+            return fail(std::string("cannot write ") + path);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return 0;
+}
