@@ -157,17 +157,18 @@ void XMeasureFeedbackHelper::DestroyRecord(Record& record) const {
     record.itsXY.reset();
     record.itsXZ.reset();
     record.itsYZ.reset();
-    for (XVolumeDisplayProtocol* display : record.itsDisplays) {
+    for (const auto& [display, id] : record.itsRegionRendererIDs) {
         if (!itsKnownDisplays.contains(display)) continue;  // closed meanwhile
         XVolumeRenderer* renderer = display->GetVolumeRenderer();
-        if (!renderer) continue;
-        if (renderer->AcceptsRegionFeedback() && record.itsRegionRendererID != 0)
-            renderer->RemoveRegionFeedback(record.itsRegionRendererID);
-        if (renderer->AcceptsPolyLineFeedback() && record.itsLineRendererID != 0)
-            renderer->RemovePolyLineFeedback(record.itsLineRendererID);
+        if (renderer && renderer->AcceptsRegionFeedback() && id != 0) renderer->RemoveRegionFeedback(id);
     }
-    record.itsRegionRendererID = 0;
-    record.itsLineRendererID = 0;
+    for (const auto& [display, id] : record.itsLineRendererIDs) {
+        if (!itsKnownDisplays.contains(display)) continue;
+        XVolumeRenderer* renderer = display->GetVolumeRenderer();
+        if (renderer && renderer->AcceptsPolyLineFeedback() && id != 0) renderer->RemovePolyLineFeedback(id);
+    }
+    record.itsRegionRendererIDs.clear();
+    record.itsLineRendererIDs.clear();
 }
 
 void XMeasureFeedbackHelper::RemoveObjects(const std::set<UInt32>& indices) {
@@ -264,10 +265,11 @@ void XMeasureFeedbackHelper::AddRegionFeedback(XVolumeDisplayProtocol& display, 
         const bool filled = GetShowObjects(), outline = GetShowOutlines();
         if (filled || outline) {
             const UInt32 mode = filled ? XVolumeRenderer::kModeFilled : XVolumeRenderer::kModeOutline;
-            if (record.itsRegionRendererID != 0)
-                renderer->UpdateRegionFeedback(region, colour, mode, record.itsRegionRendererID);
+            auto it = record.itsRegionRendererIDs.find(&display);
+            if (it != record.itsRegionRendererIDs.end())
+                renderer->UpdateRegionFeedback(region, colour, mode, it->second);
             else
-                record.itsRegionRendererID = renderer->AddRegionFeedback(region, colour, mode);
+                record.itsRegionRendererIDs[&display] = renderer->AddRegionFeedback(region, colour, mode);
         }
     }
     auto create = [&] {
@@ -303,10 +305,11 @@ void XMeasureFeedbackHelper::AddPolyLineFeedback(XVolumeDisplayProtocol& display
     }
     XVolumeRenderer* renderer = display.GetVolumeRenderer();
     if (renderer && renderer->AcceptsPolyLineFeedback()) {
-        if (record.itsLineRendererID != 0)
-            renderer->UpdatePolyLineFeedback(polyLine, style, colour, record.itsLineRendererID);
+        auto it = record.itsLineRendererIDs.find(&display);
+        if (it != record.itsLineRendererIDs.end())
+            renderer->UpdatePolyLineFeedback(polyLine, style, colour, it->second);
         else
-            record.itsLineRendererID = renderer->AddPolyLineFeedback(polyLine, style, colour);
+            record.itsLineRendererIDs[&display] = renderer->AddPolyLineFeedback(polyLine, style, colour);
     }
     auto create = [&] {
         auto overlays = XPolyLineFeedbackImageOverlay::CreateOverlays(polyLine, style, id);
@@ -332,9 +335,16 @@ void XMeasureFeedbackHelper::AddPolyLineFeedback(XVolumeDisplayProtocol& display
 void XMeasureFeedbackHelper::RemoveFeedback(XVolumeDisplayProtocol& display, Record& record) {
     if (!record.itsDisplays.contains(&display)) return;
     if (XGLRenderable* root = display.GetFeedbackRoot(); root && record.its3D) root->RemoveChild(record.its3D.get());
+    // The display's renderer IDs go with its entries, so that coming back adds them again.
     if (XVolumeRenderer* renderer = display.GetVolumeRenderer()) {
-        if (record.itsRegionRendererID != 0) renderer->RemoveRegionFeedback(record.itsRegionRendererID);
-        if (record.itsLineRendererID != 0) renderer->RemovePolyLineFeedback(record.itsLineRendererID);
+        if (auto it = record.itsRegionRendererIDs.find(&display); it != record.itsRegionRendererIDs.end()) {
+            renderer->RemoveRegionFeedback(it->second);
+            record.itsRegionRendererIDs.erase(it);
+        }
+        if (auto it = record.itsLineRendererIDs.find(&display); it != record.itsLineRendererIDs.end()) {
+            renderer->RemovePolyLineFeedback(it->second);
+            record.itsLineRendererIDs.erase(it);
+        }
     }
     if (XImagePane* pane = display.GetXYPane(); pane && record.itsXY) pane->RemoveOverlay(record.itsXY.get(), true);
     if (XImagePane* pane = display.GetXZPane(); pane && record.itsXZ) pane->RemoveOverlay(record.itsXZ.get(), true);

@@ -48,8 +48,10 @@ public:
     struct Record {
         std::unique_ptr<XGLRenderable> its3D;
         std::set<XVolumeDisplayProtocol*> itsDisplays;
-        UInt32 itsRegionRendererID = 0;
-        UInt32 itsLineRendererID = 0;
+        // The volume renderer's IDs of the object's feedback, per display
+        // (each display has its own renderer).
+        std::map<XVolumeDisplayProtocol*, UInt32> itsRegionRendererIDs;
+        std::map<XVolumeDisplayProtocol*, UInt32> itsLineRendererIDs;
         XImageOverlayPtr itsXY, itsXZ, itsYZ;
     };
 
