@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "ModuleDialogs.h"
 #include "ModuleStrings.h"
 #include "WModuleStatics.h"
 #include "XModuleLoadLog.h"
@@ -17,6 +18,7 @@ WExtensionLibraryState::WExtensionLibraryState() {
         if (info.dli_fname) itsPath = info.dli_fname;
     }
     RegisterModuleStrings();
+    RegisterModuleDialogs();
     XModuleLoadLog::Record("extension library state");
 }
 

@@ -288,6 +288,12 @@ void WMeasurementsSessionTable::ReorderRows(std::vector<Key> keys, bool ascendin
 template void WMeasurementsSessionTable::ReorderRows<double>(std::vector<double>, bool);
 template void WMeasurementsSessionTable::ReorderRows<XString>(std::vector<XString>, bool);
 
+void WMeasurementsSessionTable::HeaderClicked(SInt32 column) {
+    if (column < 0 || column >= GetColumnCount() || itsSessionID == 0) return;
+    const bool ascending = !(itsSorted && itsSortColumn == column && itsAscending);
+    SortByColumn(column, ascending);
+}
+
 void WMeasurementsSessionTable::SortByColumn(SInt32 column, bool ascending) {
     const XMeasurementDisplayStrategy* strategy = GetColumn(column).itsStrategy;
     if (!strategy) return;

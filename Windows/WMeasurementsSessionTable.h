@@ -47,6 +47,8 @@ public:
 
     // Sorting: stable; numeric columns by value (NaN as 0.0), others by text.
     virtual void SortByColumn(SInt32 column, bool ascending);
+    // A header click sorts ascending by that column; a click on the sorted column reverses it.
+    void HeaderClicked(SInt32 column) override;
     bool IsSorted() const { return itsSorted; }
     bool IsSortAscending() const { return itsAscending; }
     SInt32 GetSortColumn() const { return itsSortColumn; }
