@@ -1,6 +1,8 @@
 #include "WVolumeMeasurementsModule.h"
 
 #include "WExtensionLibraryState.h"
+#include "WFeedbackOptionsDialog.h"
+#include "WMeasurementsView.h"
 #include "WMeasurementsViewStrategy.h"
 #include "XViewManager.h"
 #include "XAppVersion.h"
@@ -26,6 +28,8 @@ void WVolumeMeasurementsModule::Initialize() {
     RegisterMeasurementClasses();
     if (!XAppVersion::HasUI()) return;
     XViewManager::GetManager().AddViewStrategy(std::make_unique<WMeasurementsViewStrategy>());
+    WMeasurementsView::SetCommandHandler(kCmdFeedbackOptions,
+                                         {nullptr, [](WMeasurementsView&) { WFeedbackOptionsDialog::RunCommand(); }});
 }
 
 extern "C" int CorvaneModuleEntry(void* instance, UInt32 reason) {
