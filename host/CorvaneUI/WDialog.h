@@ -41,6 +41,9 @@ public:
     // Called by runners before the user sees the dialog: resets the result and
     // calls OnInitDialog.
     void Initialise(XDialogRunner* runner);
+    // Connects a runner that shows a dialog without a modal run (a dialog
+    // embedded in a view), or disconnects it with null.
+    void AttachRunner(XDialogRunner* runner) { itsRunner = runner; }
     // Ends the modal run with the given result.
     void EndDialog(SInt32 result);
     bool IsEnded() const { return itsEnded; }
