@@ -4,7 +4,11 @@
 
 #include "XException.h"
 
-XImageView::XImageView(UInt32 imageSampleID) : itsDataset(XImageDataset::Open(imageSampleID)) {
+XImageView::XImageView(UInt32 imageSampleID) : itsDataset(XImageDataset::Open(imageSampleID)) { CentreCursor(); }
+
+void XImageView::CentreCursor() {
+    const X3DRect b = GetDatasetBounds();
+    itsCursor = {b.itsLeft + b.GetWidth() / 2, b.itsTop + b.GetHeight() / 2, b.itsFront + b.GetDepth() / 2};
     ClampCursor();
 }
 
@@ -16,7 +20,7 @@ void XImageView::SampleChanged(UInt32 flags) {
         itsDataset.reset();
     }
     itsTimepoint = 1;
-    ClampCursor();
+    CentreCursor();
     SpeakMessage(XVDPSampleChangedMessage(this));
 }
 

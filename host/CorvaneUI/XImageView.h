@@ -23,6 +23,8 @@ public:
     // A view on an image sample of the default library. XException
     // kErrNoSuchSample, or kErrWrongSampleClass when it is no image sample.
     explicit XImageView(UInt32 imageSampleID);
+    // A view showing nothing until it is given a sample.
+    XImageView() = default;
 
     // Follows the view to another sample: its dataset when it is an image
     // sample, else none (no channels, timepoints or volumes).
@@ -41,7 +43,8 @@ public:
 
     // The shown timepoint, kept within 1 .. the timepoint count.
     void SetCurrentTimepoint(UInt32 timepoint);
-    // The voxel the three panes cut through, kept inside the dataset.
+    // The voxel the three panes cut through, kept inside the dataset (at
+    // first its middle).
     const X3DPoint& GetCursor() const { return itsCursor; }
     void SetCursor(const X3DPoint& cursor);
     // Called by Redraw (the window repaints).
@@ -59,6 +62,8 @@ public:
 
 private:
     void ClampCursor();
+    // The cursor at the middle of the dataset.
+    void CentreCursor();
 
     std::unique_ptr<XImageDataset> itsDataset;
     UInt32 itsTimepoint = 1;

@@ -114,7 +114,8 @@ TEST_F(ImageViewTest, IsAVolumeDisplayThatSpeaksWhenItsSampleOrTimepointChanges)
     EXPECT_EQ(display.GetCurrentTimepoint(), 2u);
     EXPECT_EQ(changes.itsCount, 1);
 
-    // The cursor stays inside the image.
+    // The cursor starts in the middle and stays inside the image.
+    EXPECT_EQ(view->GetCursor(), X3DPoint(3, 2, 1));
     view->SetCursor({10, -3, 1});
     EXPECT_EQ(view->GetCursor(), X3DPoint(5, 0, 1));
 
