@@ -34,8 +34,9 @@ XDesktopApplication::XDesktopApplication(const std::filesystem::path& library, O
     itsWindow = std::make_unique<QtMainWindow>();
     QtImageViewWidget::RegisterFactory();
     QtImageViewWidget::SetVoxelClickHandler(
-        [this](XImageView& view, const X3DPoint& voxel, bool add) { SelectObjectAt(view, voxel, add); });
-    QtTableWidget::SetRowDoubleClickHandler([this](WHeaderTableWnd& table, SInt32 row) { GoToObject(table, row); });
+        [this](XImageView& view, const X3DPoint& voxel, bool add) { SelectObjectAt(*itsWindow, view, voxel, add); });
+    QtTableWidget::SetRowDoubleClickHandler(
+        [this](WHeaderTableWnd& table, SInt32 row) { GoToObject(*itsWindow, table, row); });
     itsWindow->AddFileCommand(QStringLiteral("Open &Image View"), [this] {
         UInt32 id = itsWindow->GetCurrentLibrarySample();
         if (id && !XSampleDB::GetDB().GetSampleVersion(id).IsA(XImageSample::kVersion))
@@ -110,19 +111,21 @@ bool XDesktopApplication::Screenshot(const std::filesystem::path& file, QSize si
     return shot.save(QString::fromStdString(file.string()), "PNG");
 }
 
-XImageView* XDesktopApplication::OpenImageView(UInt32 imageSampleID) {
-    XView* view = itsWindow->OpenSampleWith(
+XImageView* XDesktopApplication::OpenImageView(UInt32 imageSampleID) { return OpenImageView(*itsWindow, imageSampleID); }
+
+XImageView* XDesktopApplication::OpenImageView(QtMainWindow& window, UInt32 imageSampleID) {
+    XView* view = window.OpenSampleWith(
         imageSampleID, [](XView& v) { return dynamic_cast<XImageView*>(&v) != nullptr; },
         [imageSampleID] {
             return XViewManager::GetManager().AddView(std::make_unique<XImageView>(imageSampleID), imageSampleID);
         });
     auto* image = dynamic_cast<XImageView*>(view);
     if (image) {
-        QTabWidget* tabs = itsWindow->GetTabs();
+        QTabWidget* tabs = window.GetTabs();
         tabs->setTabText(tabs->currentIndex(),
                          QStringLiteral("Image: ") + QString::fromStdString(XSampleDB::GetDB().GetSampleName(imageSampleID).ToUTF8()));
     }
-    itsWindow->UpdateActions();
+    window.UpdateActions();
     return image;
 }
 
@@ -149,7 +152,8 @@ void XDesktopApplication::SelectRows(WMeasurementsView& view, const std::vector<
     table->Invalidate();
 }
 
-void XDesktopApplication::SelectObjectAt(XImageView& imageView, const X3DPoint& voxel, bool add) {
+void XDesktopApplication::SelectObjectAt(QtMainWindow& window, XImageView& imageView, const X3DPoint& voxel,
+                                         bool add) {
     for (const auto& held : XViewManager::GetManager().GetViews()) {
         auto* view = dynamic_cast<WMeasurementsView*>(held.get());
         if (!view || view->GetSampleID() != imageView.GetSampleID() || !view->GetCurrentTable()) continue;
@@ -174,13 +178,13 @@ void XDesktopApplication::SelectObjectAt(XImageView& imageView, const X3DPoint& 
         table.Invalidate();
         if (hitVolume != 0) {
             const SInt32 row = table.GetDisplayRow(hit);
-            if (row >= 0) itsWindow->statusBar()->showMessage(QStringLiteral("Selected row %1").arg(row + 1), 3000);
+            if (row >= 0) window.statusBar()->showMessage(QStringLiteral("Selected row %1").arg(row + 1), 3000);
         }
     }
-    itsWindow->UpdateActions();
+    window.UpdateActions();
 }
 
-void XDesktopApplication::GoToObject(WHeaderTableWnd& wnd, SInt32 row) {
+void XDesktopApplication::GoToObject(QtMainWindow& window, WHeaderTableWnd& wnd, SInt32 row) {
     auto* table = dynamic_cast<WMeasurementsSessionTable*>(&wnd);
     if (!table || table->GetSessionID() == 0) return;
     XDBGetSample<XDataMeasurementSession> session(table->GetSessionID());
@@ -200,10 +204,10 @@ void XDesktopApplication::GoToObject(WHeaderTableWnd& wnd, SInt32 row) {
     } else {
         return;
     }
-    XImageView* view = OpenImageView(table->GetPlaceholderID());
+    XImageView* view = OpenImageView(window, table->GetPlaceholderID());
     if (!view) return;
     const double timepoint = object->GetValue("Timepoint");
     if (!std::isnan(timepoint) && timepoint >= 1) view->SetCurrentTimepoint(UInt32(timepoint));
     view->SetCursor({SInt32(std::lround(centre.x)), SInt32(std::lround(centre.y)), SInt32(std::lround(centre.z))});
-    if (auto* widget = dynamic_cast<QtImageViewWidget*>(itsWindow->GetActiveViewWidget())) widget->SyncControls();
+    if (auto* widget = dynamic_cast<QtImageViewWidget*>(window.GetActiveViewWidget())) widget->SyncControls();
 }

@@ -50,8 +50,10 @@ public:
     // The image views follow the tables: a click on an object in a pane selects its
     // row in the measurements view of that image (Ctrl adds it); a double-click on
     // a row moves the image views to the object's centroid and timepoint.
-    void SelectObjectAt(XImageView& view, const X3DPoint& voxel, bool add);
-    void GoToObject(WHeaderTableWnd& table, SInt32 row);
+    static void SelectObjectAt(QtMainWindow& window, XImageView& view, const X3DPoint& voxel, bool add);
+    static void GoToObject(QtMainWindow& window, WHeaderTableWnd& table, SInt32 row);
+    // Opens (or brings forward) the image view of an image sample in the window.
+    static XImageView* OpenImageView(QtMainWindow& window, UInt32 imageSampleID);
 
     // Lays the window out at the given size (offscreen too), optionally with a
     // menu of the menu bar open, and writes it as a PNG. False when writing failed.

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -14,6 +15,15 @@
 #include "XImageView.h"
 
 namespace {
+// Whether the platform gives GL contexts (the offscreen platform does not).
+bool CanMakeGLContext() {
+    static const bool ourCan = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return ourCan;
+}
+
 QtImageViewWidget::VoxelClickHandler& ClickHandler() {
     static QtImageViewWidget::VoxelClickHandler ourHandler;
     return ourHandler;
@@ -23,6 +33,9 @@ QtImageViewWidget::VoxelClickHandler& ClickHandler() {
 void QtImageViewWidget::SetVoxelClickHandler(VoxelClickHandler handler) { ClickHandler() = std::move(handler); }
 
 void QtImageViewWidget::RegisterFactory() {
+    static bool ourRegistered = false;
+    if (ourRegistered) return;
+    ourRegistered = true;
     QtViewWidgets::Register([](XView& view, QWidget* parent) -> QWidget* {
         auto* image = dynamic_cast<XImageView*>(&view);
         return image ? new QtImageViewWidget(*image, parent) : nullptr;
@@ -43,9 +56,16 @@ QtImageViewWidget::QtImageViewWidget(XImageView& view, QWidget* parent) : QWidge
         grid->addWidget(itsPanes[i], places[i].x(), places[i].y());
         panes[i]->SetRefreshHandler([pane = itsPanes[i]](bool) { pane->update(); });
     }
-    itsScene = new QtScenePaneWidget(*this, this);
-    grid->addWidget(itsScene, 1, 1);
-    view.GetFeedbackRoot()->SetSceneRefresher([scene = itsScene](bool) { scene->update(); });
+    if (CanMakeGLContext()) {
+        itsScene = new QtScenePaneWidget(*this, this);
+        grid->addWidget(itsScene, 1, 1);
+        view.GetFeedbackRoot()->SetSceneRefresher([scene = itsScene](bool) { scene->update(); });
+    } else {
+        auto* none = new QLabel(QStringLiteral("The 3D pane needs OpenGL, which this display does not offer."), this);
+        none->setAlignment(Qt::AlignCenter);
+        none->setWordWrap(true);
+        grid->addWidget(none, 1, 1);
+    }
 
     itsTimepoint = new QSlider(Qt::Horizontal, this);
     itsTimepoint->setObjectName(QStringLiteral("timepoint"));
@@ -69,7 +89,7 @@ QtImageViewWidget::QtImageViewWidget(XImageView& view, QWidget* parent) : QWidge
     });
     view.SetRedrawHandler([this](bool) {
         for (QtImagePaneWidget* pane : itsPanes) pane->update();
-        itsScene->update();
+        if (itsScene) itsScene->update();
     });
     SyncControls();
 }
@@ -86,6 +106,7 @@ void QtImageViewWidget::SyncControls() {
     itsTimepoint->setValue(int(itsView.GetCurrentTimepoint()));
     itsTimepointLabel->setText(QStringLiteral("%1 / %2").arg(itsView.GetCurrentTimepoint()).arg(itsView.GetTimepointCount()));
     for (QtImagePaneWidget* pane : itsPanes) pane->update();
+    if (!itsScene) return;
     itsScene->InvalidateProjection();
     itsScene->update();
 }

@@ -2,7 +2,8 @@
 // The window of an image view: XY, XZ and YZ panes through the view's cursor
 // (click to move it, wheel to zoom, drag to pan, a slider per plane), the 3D
 // pane (drag to rotate, wheel to zoom) with the volume's maximum-intensity
-// projection and the feedback root, and a timepoint slider. Channels are
+// projection and the feedback root (a note instead where the platform has
+// no GL), and a timepoint slider. Channels are
 // drawn in their colours with automatic contrast from their intensities.
 #include <QWidget>
 #include <functional>
@@ -26,7 +27,7 @@ public:
     ~QtImageViewWidget() override;
 
     XImageView& GetView() const { return itsView; }
-    // Registers the widget as the window of every XImageView.
+    // Registers the widget as the window of every XImageView (once).
     static void RegisterFactory();
 
     // The colour of a channel (0-based) and its display range (automatic from the
