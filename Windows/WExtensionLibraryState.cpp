@@ -4,6 +4,7 @@
 
 #include "ModuleDialogs.h"
 #include "ModuleStrings.h"
+#include "ViewDialogs.h"
 #include "WModuleStatics.h"
 #include "XModuleLoadLog.h"
 
@@ -19,6 +20,7 @@ WExtensionLibraryState::WExtensionLibraryState() {
     }
     RegisterModuleStrings();
     RegisterModuleDialogs();
+    RegisterViewDialogs();
     XModuleLoadLog::Record("extension library state");
 }
 

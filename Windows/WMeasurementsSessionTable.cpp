@@ -131,7 +131,20 @@ std::vector<SInt32> WMeasurementsSessionTable::ArrangeColumns(std::vector<XColum
     return std::vector<SInt32>(columns.size(), -1);
 }
 
+std::vector<XColumnPair> WMeasurementsSessionTable::GetChoosableColumns() {
+    if (itsSessionID == 0) return {};
+    auto session = OpenSession();
+    XSessionColumnModel model(*session, itsSessionID, XMeasurementDisplayStrategyManager::GetManager());
+    struct StKeepHidden {
+        bool& itsFlag;
+        explicit StKeepHidden(bool& flag) : itsFlag(flag) { itsFlag = true; }
+        ~StKeepHidden() { itsFlag = false; }
+    } keep(itsKeepHiddenColumns);
+    return BuildColumns(*session, model);
+}
+
 std::vector<XColumnPair> WMeasurementsSessionTable::RemoveHiddenColumns(const std::vector<XColumnPair>& columns) const {
+    if (itsKeepHiddenColumns) return columns;
     XSamplePrefsSaver prefs(itsSessionID);
     std::vector<XColumnPair> shown;
     for (const XColumnPair& column : columns) {

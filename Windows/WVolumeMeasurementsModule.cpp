@@ -1,9 +1,8 @@
 #include "WVolumeMeasurementsModule.h"
 
 #include "WExtensionLibraryState.h"
-#include "WFeedbackOptionsDialog.h"
-#include "WMeasurementsView.h"
 #include "WMeasurementsViewStrategy.h"
+#include "WViewDialogCommands.h"
 #include "XViewManager.h"
 #include "XAppVersion.h"
 #include "XMeasurementClassRegistration.h"
@@ -28,8 +27,7 @@ void WVolumeMeasurementsModule::Initialize() {
     RegisterMeasurementClasses();
     if (!XAppVersion::HasUI()) return;
     XViewManager::GetManager().AddViewStrategy(std::make_unique<WMeasurementsViewStrategy>());
-    WMeasurementsView::SetCommandHandler(kCmdFeedbackOptions,
-                                         {nullptr, [](WMeasurementsView&) { WFeedbackOptionsDialog::RunCommand(); }});
+    RegisterViewDialogCommands();
 }
 
 extern "C" int CorvaneModuleEntry(void* instance, UInt32 reason) {

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 #include "QtImageViewWidget.h"
 #include "QtServices.h"
@@ -17,6 +18,7 @@
 #include "XLineMeasurementObject.h"
 #include "XRegionMeasurementObject.h"
 #include "XViewManager.h"
+#include "QtText.h"
 #include "WMeasurementsView.h"
 #include "XAppVersion.h"
 #include "XDataMeasurementSession.h"
@@ -210,4 +212,49 @@ void XDesktopApplication::GoToObject(QtMainWindow& window, WHeaderTableWnd& wnd,
     if (!std::isnan(timepoint) && timepoint >= 1) view->SetCurrentTimepoint(UInt32(timepoint));
     view->SetCursor({SInt32(std::lround(centre.x)), SInt32(std::lround(centre.y)), SInt32(std::lround(centre.z))});
     if (auto* widget = dynamic_cast<QtImageViewWidget*>(window.GetActiveViewWidget())) widget->SyncControls();
+}
+
+namespace {
+// A menu text as a user names it: without "&" and a trailing "...".
+QString PlainMenuText(QString text) {
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QStringLiteral("..."))) text.chop(3);
+    return text.trimmed();
+}
+}  // namespace
+
+bool XDesktopApplication::ScreenshotDialog(const std::filesystem::path& file, QSize size, const QString& command) {
+    QtMainWindow& window = *itsWindow;
+    auto* view = dynamic_cast<WView*>(window.GetActiveView());
+    UInt32 found = 0;
+    if (view)
+        for (const XMenu& menu : view->GetViewMenus())
+            for (const XMenuItem& item : menu.itsItems)
+                if (!item.IsSeparator() && PlainMenuText(ToQString(item.itsText)) == PlainMenuText(command))
+                    found = item.itsCommand;
+    if (!found)
+        throw XException(kErrBadArgument, XString::FromUTF8("the view has no command \"" + command.toStdString() + "\""));
+
+    window.resize(size);
+    window.show();
+    window.UpdateActions();
+    QApplication::processEvents();
+    QPixmap shot = window.grab();
+    bool taken = false;
+    QTimer::singleShot(0, &window, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        const QPixmap picture = dialog->grab();
+        QPainter painter(&shot);
+        // Centred over the window, as a modal dialog opens.
+        const QPoint at((window.width() - picture.width()) / 2, (window.height() - picture.height()) / 2);
+        painter.fillRect(QRect(at, picture.size()).adjusted(-1, -1, 1, 1), Qt::darkGray);
+        painter.drawPixmap(at, picture);
+        taken = true;
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    window.RunCommand(found);
+    if (!taken)
+        throw XException(kErrBadArgument, XString::FromUTF8("\"" + command.toStdString() + "\" opened no dialog"));
+    return shot.save(QString::fromStdString(file.string()), "PNG");
 }

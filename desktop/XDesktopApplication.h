@@ -58,6 +58,11 @@ public:
     // Lays the window out at the given size (offscreen too), optionally with a
     // menu of the menu bar open, and writes it as a PNG. False when writing failed.
     bool Screenshot(const std::filesystem::path& file, QSize size, const QString& openMenu = {});
+    // The same with the dialog of a command of the active view open over the
+    // window: the command is named by its menu text ("&" and a trailing "..."
+    // optional), its dialog is cancelled once taken. XException when the view
+    // has no such command or it opens no dialog.
+    bool ScreenshotDialog(const std::filesystem::path& file, QSize size, const QString& command);
 
     static std::optional<Table> ParseTable(const std::string& text);
 

@@ -70,7 +70,10 @@ int main(int argc, char** argv) {
     QCommandLineOption select(QStringLiteral("select"),
                               QStringLiteral("Rows of the shown table to select, counted from 1: e.g. 1-5,8."),
                               QStringLiteral("ROWS"));
-    parser.addOptions({library, show, table, size, menu, screenshot, image, select});
+    QCommandLineOption dialog(QStringLiteral("dialog"),
+                              QStringLiteral("The dialog of a view command shown open in the screenshot, by its menu text."),
+                              QStringLiteral("COMMAND"));
+    parser.addOptions({library, show, table, size, menu, dialog, screenshot, image, select});
     parser.addPositionalArgument(QStringLiteral("SAMPLE"), QStringLiteral("A sample to open (name or ID)."), QStringLiteral("[SAMPLE]"));
     parser.process(application);
 
@@ -102,7 +105,11 @@ int main(int argc, char** argv) {
         else if (!parser.positionalArguments().isEmpty())
             desktop.ShowSample(parser.positionalArguments().front().toStdString());
         if (parser.isSet(screenshot)) {
-            if (!desktop.Screenshot(parser.value(screenshot).toStdString(), windowSize, parser.value(menu)))
+            const bool written =
+                parser.isSet(dialog)
+                    ? desktop.ScreenshotDialog(parser.value(screenshot).toStdString(), windowSize, parser.value(dialog))
+                    : desktop.Screenshot(parser.value(screenshot).toStdString(), windowSize, parser.value(menu));
+            if (!written)
                 return Fail(QStringLiteral("cannot write the screenshot ") + parser.value(screenshot));
             return 0;
         }

@@ -40,6 +40,9 @@ struct XDialogControlSpec {
     bool itsPushLike = false;
     SInt32 itsIcon = 0;  // icon resource shown instead of the text (0: none)
     XString itsTooltip;
+    // Edits: several lines with a vertical scroll bar; text the user cannot change.
+    bool itsMultiLine = false;
+    bool itsReadOnly = false;
 };
 
 struct XDialogTemplate {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -87,7 +88,20 @@ QWidget* QtDialogBinding::Build(const XDialogItem& item) {
         widget = new QLabel(ToQString(item.itsText), parent);
         break;
     case XDialogControlKind::kEdit: {
+        if (spec.itsMultiLine) {
+            auto* text = new QPlainTextEdit(parent);
+            text->setReadOnly(spec.itsReadOnly);
+            text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            QObject::connect(text, &QPlainTextEdit::textChanged, text, [this, &d, id, text] {
+                // Line breaks are CR LF in the dialog's text.
+                const QString typed = text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+                Act([&] { d.SimulateEdit(id, FromQString(typed)); });
+            });
+            widget = text;
+            break;
+        }
         auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(spec.itsReadOnly);
         QObject::connect(edit, &QLineEdit::textEdited, edit,
                          [this, &d, id](const QString& text) { Act([&] { d.SimulateEdit(id, FromQString(text)); }); });
         widget = edit;
@@ -184,6 +198,11 @@ void QtDialogBinding::Sync(SInt32 controlID) {
     widget->setGeometry(ToPixels(item.itsSpec.itsRect));
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(ToQString(item.itsText));
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+        // Shown with plain line feeds; CR LF and lone CR are both line breaks.
+        QString shown = ToQString(item.itsText);
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text->toPlainText() != shown) text->setPlainText(shown);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         const QString text = ToQString(item.itsText);
         if (edit->text() != text) edit->setText(text);
