@@ -4,7 +4,9 @@
 #include <cctype>
 #include <charconv>
 
+#include "XAppMessageCentre.h"
 #include "XMessageSampleChanged.h"
+#include "XMessageUpdateTrackFeedback.h"
 #include "XPolyLineMeasurementObject.h"
 #include "XRegionMeasurementObject.h"
 #include "XSessionColumnModel.h"
@@ -63,7 +65,13 @@ std::vector<UInt32> WMeasurementsGeneralTable::BuildRows(const XDataMeasurementS
     return rows;
 }
 
+WMeasurementsGeneralTable::WMeasurementsGeneralTable() { Subscribe(XAppMessageCentre::GetAppMessageCentre()); }
+
 void WMeasurementsGeneralTable::HandleMessage(const XMessage& message) {
+    if (auto* tracks = dynamic_cast<const XMessageUpdateTrackFeedback*>(&message)) {
+        ShowObjectsOfTracks(tracks->GetSessionID(), tracks->GetTrackingIDs());
+        return;
+    }
     auto* changed = dynamic_cast<const XMessageSampleChanged*>(&message);
     if (changed && GetSessionID() != 0 && changed->GetSampleID() == GetSessionID())
         BindSession(GetSessionID(), GetPlaceholderID());

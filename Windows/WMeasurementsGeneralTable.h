@@ -1,15 +1,18 @@
 #pragma once
 // The measured-objects table: every object that is not track-like, with the
 // columns that apply to the kinds of objects the session holds. It rebinds
-// itself when its session changes.
+// itself when its session changes, and shows in its feedback the objects of
+// the tracks a track table of its session announces.
 #include "WMeasurementsTable.h"
 #include "XListener.h"
 
 class WMeasurementsGeneralTable : public WMeasurementsTable, public XListener {
 public:
-    WMeasurementsGeneralTable() = default;
+    // Listens to the application message centre.
+    WMeasurementsGeneralTable();
 
-    // A change of the bound session rebinds the table.
+    // A change of the bound session rebinds the table; an
+    // XMessageUpdateTrackFeedback of its session shows the tracks' objects.
     void HandleMessage(const XMessage& message) override;
 
     // The source-data kinds of the session's objects: 1 for regions, 2 for

@@ -110,8 +110,8 @@ void WMeasurementsTable::SelectedObjectsChanged() {
 }
 
 void WMeasurementsTable::HandToFeedback(const std::vector<UInt32>& objects) {
-    if (!itsFeedbackHandler) return;
     size_t count = std::min(objects.size(), kMaxFeedbackObjects);
     std::vector<UInt32> handed(objects.begin(), objects.begin() + static_cast<ptrdiff_t>(count));
-    itsFeedbackHandler(GetSessionID(), GetPlaceholderID(), handed);
+    itsFeedback.SetFeedbackObjects(handed, GetSessionID(), GetPlaceholderID());
+    if (itsFeedbackHandler) itsFeedbackHandler(GetSessionID(), GetPlaceholderID(), handed);
 }

@@ -2,22 +2,25 @@
 // A table of measured objects: the session's column model filtered by the
 // kinds of objects shown, hidden columns left out, ordered and sized by the
 // user's stored layout; deletes its selected objects and hands at most 500
-// of them to its feedback.
+// of them to its feedback helper.
 #include <functional>
 
 #include "WMeasurementsSessionTable.h"
+#include "XMeasureFeedbackHelper.h"
 #include "XSpeaker.h"
 
 class WMeasurementsTable : public WMeasurementsSessionTable, public XSpeaker {
 public:
     // The most objects handed to the feedback at one time.
     static constexpr size_t kMaxFeedbackObjects = 500;
-    // Receives the selected objects (session ID, placeholder ID, object indices).
+    // Also receives the selected objects (session ID, placeholder ID, object indices).
     using FeedbackHandler = std::function<void(UInt32, UInt32, const std::vector<UInt32>&)>;
 
     WMeasurementsTable() = default;
 
     void SetFeedbackHandler(FeedbackHandler handler) { itsFeedbackHandler = std::move(handler); }
+    // The table's feedback: its selected objects highlighted in the image views.
+    XMeasureFeedbackHelper& GetFeedbackHelper() { return itsFeedback; }
 
     bool CanDoClear() const override { return true; }
     // Deletes the selected objects from the session as one undo step.
@@ -43,4 +46,5 @@ protected:
 
 private:
     FeedbackHandler itsFeedbackHandler;
+    XMeasureFeedbackHelper itsFeedback;
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "WMeasurementsGeneralTable.h"
+#include "XAppMessageCentre.h"
+#include "XMessageUpdateTrackFeedback.h"
 #include "XSessionColumnModel.h"
 #include "XSourceData.h"
 
@@ -36,5 +38,8 @@ std::vector<double> WMeasurementsTrackTable::GetSelectedTrackingIDs() const {
 
 void WMeasurementsTrackTable::SelectedObjectsChanged() {
     WMeasurementsTable::SelectedObjectsChanged();
-    if (itsTrackSelectionHandler) itsTrackSelectionHandler(GetSessionID(), GetSelectedTrackingIDs());
+    std::vector<double> trackingIDs = GetSelectedTrackingIDs();
+    if (itsTrackSelectionHandler) itsTrackSelectionHandler(GetSessionID(), trackingIDs);
+    XAppMessageCentre::GetAppMessageCentre().SpeakMessage(
+        XMessageUpdateTrackFeedback(this, GetSessionID(), std::move(trackingIDs)));
 }

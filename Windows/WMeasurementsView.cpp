@@ -421,7 +421,10 @@ void WMeasurementsView::GetSelectedObjects(std::vector<UInt32>& indices) const {
     indices = itsCurrentTable->GetSelectedObjects();
 }
 
-XMeasureFeedbackHelper* WMeasurementsView::GetMeasurementSelection() const { return nullptr; }
+XMeasureFeedbackHelper* WMeasurementsView::GetMeasurementSelection() const {
+    auto* table = dynamic_cast<WMeasurementsTable*>(itsCurrentTable);
+    return table ? &table->GetFeedbackHelper() : nullptr;
+}
 
 void WMeasurementsView::ExportCurrentTable() {
     if (!itsCurrentTable) {

@@ -2,6 +2,7 @@
 
 #include "CorvaneInternalError.h"
 #include "WChangeObjectColourDialog.h"
+#include "WFeedbackOptionsDialog.h"
 #include "WHideShowColumnsDialog.h"
 #include "WMeasurementsView.h"
 #include "WSessionArithmeticDialog.h"
@@ -44,4 +45,6 @@ void RegisterViewDialogCommands() {
     WMeasurementsView::SetCommandHandler(kCmdColumns, {nullptr, RunColumns});
     WMeasurementsView::SetCommandHandler(kCmdChangeColours, {nullptr, RunChangeColours});
     WMeasurementsView::SetCommandHandler(kCmdSessionArithmetic, {nullptr, RunSessionArithmetic});
+    WMeasurementsView::SetCommandHandler(kCmdFeedbackOptions,
+                                         {nullptr, [](WMeasurementsView&) { WFeedbackOptionsDialog::RunCommand(); }});
 }

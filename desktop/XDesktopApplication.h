@@ -7,12 +7,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "QtMainWindow.h"
+#include "X3DPoint.h"
 #include "XHostApplication.h"
 #include "XSignatureModule.h"
 
+class WHeaderTableWnd;
 class WMeasurementsView;
+class XImageView;
 
 class XDesktopApplication {
 public:
@@ -36,6 +40,20 @@ public:
     WMeasurementsView& ShowSession(const std::string& nameOrID, Table table);
     // Opens the view of a sample, by name or ID.
     void ShowSample(const std::string& nameOrID);
+    // Opens the image view of an image sample, or of the image a session
+    // belongs to (name or ID), or brings its tab forward.
+    XImageView& ShowImage(const std::string& nameOrID);
+    XImageView* OpenImageView(UInt32 imageSampleID);
+    // Selects rows (0-based) of the view's current table, as a user would.
+    static void SelectRows(WMeasurementsView& view, const std::vector<SInt32>& rows);
+
+    // The image views follow the tables: a click on an object in a pane selects its
+    // row in the measurements view of that image (Ctrl adds it); a double-click on
+    // a row moves the image views to the object's centroid and timepoint.
+    static void SelectObjectAt(QtMainWindow& window, XImageView& view, const X3DPoint& voxel, bool add);
+    static void GoToObject(QtMainWindow& window, WHeaderTableWnd& table, SInt32 row);
+    // Opens (or brings forward) the image view of an image sample in the window.
+    static XImageView* OpenImageView(QtMainWindow& window, UInt32 imageSampleID);
 
     // Lays the window out at the given size (offscreen too), optionally with a
     // menu of the menu bar open, and writes it as a PNG. False when writing failed.

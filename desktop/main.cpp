@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <optional>
+#include <vector>
+
+#include "WMeasurementsView.h"
 #include "XDesktopApplication.h"
 #include "XException.h"
 #include "XProgress.h"
@@ -20,6 +24,20 @@ int Fail(const QString& text) {
     return 1;
 }
 }  // namespace
+
+// "1-5,8" as 0-based rows; nothing for a malformed list.
+static std::optional<std::vector<SInt32>> ParseRows(const QString& text) {
+    std::vector<SInt32> rows;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        bool okFirst = false, okLast = true;
+        const int first = ends[0].trimmed().toInt(&okFirst);
+        const int last = ends.size() == 2 ? ends[1].trimmed().toInt(&okLast) : first;
+        if (!okFirst || !okLast || ends.size() > 2 || first < 1 || last < first || last - first > 100000) return std::nullopt;
+        for (int r = first; r <= last; ++r) rows.push_back(r - 1);
+    }
+    return rows;
+}
 
 int main(int argc, char** argv) {
     // Screenshots need no display: use the offscreen platform unless one was chosen.
@@ -47,10 +65,15 @@ int main(int argc, char** argv) {
     QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                   QStringLiteral("Write the laid-out window as a PNG and exit (no display needed)."),
                                   QStringLiteral("FILE"));
+    QCommandLineOption image(QStringLiteral("image"),
+                             QStringLiteral("Also open the image view of the shown session's image (after --select)."));
+    QCommandLineOption select(QStringLiteral("select"),
+                              QStringLiteral("Rows of the shown table to select, counted from 1: e.g. 1-5,8."),
+                              QStringLiteral("ROWS"));
     QCommandLineOption dialog(QStringLiteral("dialog"),
                               QStringLiteral("The dialog of a view command shown open in the screenshot, by its menu text."),
                               QStringLiteral("COMMAND"));
-    parser.addOptions({library, show, table, size, menu, dialog, screenshot});
+    parser.addOptions({library, show, table, size, menu, dialog, screenshot, image, select});
     parser.addPositionalArgument(QStringLiteral("SAMPLE"), QStringLiteral("A sample to open (name or ID)."), QStringLiteral("[SAMPLE]"));
     parser.process(application);
 
@@ -69,7 +92,16 @@ int main(int argc, char** argv) {
 
     try {
         XDesktopApplication desktop(parser.value(library).toStdString());
-        if (parser.isSet(show)) desktop.ShowSession(parser.value(show).toStdString(), *chosenTable);
+        if (parser.isSet(show)) {
+            WMeasurementsView& view = desktop.ShowSession(parser.value(show).toStdString(), *chosenTable);
+            if (parser.isSet(select)) {
+                const std::optional<std::vector<SInt32>> rows = ParseRows(parser.value(select));
+                if (!rows) return Fail(QStringLiteral("--select must be row numbers from 1, or ranges such as 2-5, separated by commas"));
+                XDesktopApplication::SelectRows(view, *rows);
+            }
+            if (parser.isSet(image)) desktop.ShowImage(parser.value(show).toStdString());
+        } else if ((parser.isSet(select) || parser.isSet(image)))
+            return Fail(QStringLiteral("--select and --image need --show"));
         else if (!parser.positionalArguments().isEmpty())
             desktop.ShowSample(parser.positionalArguments().front().toStdString());
         if (parser.isSet(screenshot)) {

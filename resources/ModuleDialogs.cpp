@@ -39,6 +39,25 @@ XDialogTemplate RenameSession() {
         .Add(kIDCANCEL, K::kButton, "Cancel", {130, 28, 180, 42});
     return t;
 }
+// "Measurements Feedback": the five feedback options (positions x, y, width x height).
+XDialogTemplate FeedbackOptions() {
+    using K = XDialogControlKind;
+    auto at = [](SInt32 x, SInt32 y, SInt32 w, SInt32 h) { return XRect{x, y, x + w, y + h}; };
+    XDialogTemplate t{kDlgFeedbackOptions, "Measurements Feedback", 220, 124, {}};
+    t.Add(kCtlShowObjects, K::kCheckBox, "Show objects", at(7, 7, 59, 10), true)
+        .Add(kCtlStatic, K::kStatic, "Set feedback opacity:", at(7, 22, 70, 8))
+        .Add(kCtlStatic, K::kStatic, "", at(7, 37, 20, 11))
+        .Add(kCtlOpacitySlider, K::kSlider, "", at(33, 37, 152, 11), true)
+        .Add(kCtlStatic, K::kStatic, "", at(192, 22, 20, 20))
+        .Add(kCtlShowIDs, K::kCheckBox, "Show object IDs", at(7, 57, 68, 10), true)
+        .Add(kCtlShowOutlines, K::kCheckBox, "Show object outlines", at(7, 72, 81, 10), true)
+        .Add(kCtlShowCurrentTpOnly, K::kCheckBox, "Show objects in current timepoint only", at(7, 87, 135, 10), true)
+        .Add(kIDOK, K::kDefaultButton, "OK", at(103, 103, 50, 14), true)
+        .Add(kIDCANCEL, K::kButton, "Cancel", at(163, 103, 50, 14));
+    t.itsControls[2].itsIcon = kIconTransparent;
+    t.itsControls[4].itsIcon = kIconOpaque;
+    return t;
+}
 }  // namespace
 
 void RegisterModuleDialogs() {
@@ -46,4 +65,5 @@ void RegisterModuleDialogs() {
     registry.Add(SessionControls());
     registry.Add(RenameSession());
     RegisterChartDialogs();
+    registry.Add(FeedbackOptions());
 }

@@ -5,6 +5,7 @@
 
 inline constexpr SInt32 kDlgSessionControls = 11781;
 inline constexpr SInt32 kDlgRenameSession = 11801;
+inline constexpr SInt32 kDlgFeedbackOptions = 11806;
 
 // Controls.
 inline constexpr SInt32 kCtlSessionCombo = 11756;
@@ -13,11 +14,21 @@ inline constexpr SInt32 kCtlObjectsButton = 11767;
 inline constexpr SInt32 kCtlSummaryButton = 11768;
 inline constexpr SInt32 kCtlTrackButton = 11769;
 inline constexpr SInt32 kCtlRenameEdit = 11802;
+inline constexpr SInt32 kCtlShowIDs = 11795;
+inline constexpr SInt32 kCtlShowOutlines = 11796;
+inline constexpr SInt32 kCtlShowCurrentTpOnly = 11797;
+inline constexpr SInt32 kCtlShowObjects = 11798;
+inline constexpr SInt32 kCtlOpacitySlider = 11804;
+// Controls without an ID of their own (labels, icons).
+inline constexpr SInt32 kCtlStatic = -1;
 
 // Icons of the session controls.
 inline constexpr SInt32 kIconObjects = 11786;
 inline constexpr SInt32 kIconSummary = 11787;
 inline constexpr SInt32 kIconTrack = 11788;
 inline constexpr SInt32 kIconDelete = 5253;
+// Icons at the two ends of the opacity slider (transparent, opaque).
+inline constexpr SInt32 kIconTransparent = 11806;
+inline constexpr SInt32 kIconOpaque = 11805;
 
 void RegisterModuleDialogs();

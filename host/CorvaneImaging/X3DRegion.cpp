@@ -383,3 +383,30 @@ bool X3DRegion::operator==(const X3DRegion& other) const {
         if ((a[i] != 0) != (b[i] != 0)) return false;
     return true;
 }
+
+namespace {
+// Flattens along axis 0 (x), 1 (y) or 2 (z).
+X3DRegion MergeAlong(const X3DRegion& region, int axis) {
+    if (region.IsEmpty()) return X3DRegion();
+    X3DRect flat = region.GetBounds();
+    if (axis == 0) flat.itsRight = flat.itsLeft + 1;
+    if (axis == 1) flat.itsBottom = flat.itsTop + 1;
+    if (axis == 2) flat.itsBack = flat.itsFront + 1;
+    const XMaskVolume* mask = region.GetMaskVolume();
+    if (!mask) return X3DRegion(flat);
+    XMaskVolume out(flat);
+    const X3DRect& b = region.GetBounds();
+    const UInt8* in = mask->GetData();
+    for (SInt32 z = b.itsFront; z < b.itsBack; ++z)
+        for (SInt32 y = b.itsTop; y < b.itsBottom; ++y)
+            for (SInt32 x = b.itsLeft; x < b.itsRight; ++x, ++in)
+                if (*in)
+                    out.GetData()[out.OffsetOf(axis == 0 ? flat.itsLeft : x, axis == 1 ? flat.itsTop : y,
+                                               axis == 2 ? flat.itsFront : z)] = 1;
+    return X3DRegion(out);
+}
+}  // namespace
+
+X3DRegion X3DRegion::XYMergeToRegion() const { return MergeAlong(*this, 2); }
+X3DRegion X3DRegion::XZMergeToRegion() const { return MergeAlong(*this, 1); }
+X3DRegion X3DRegion::YZMergeToRegion() const { return MergeAlong(*this, 0); }

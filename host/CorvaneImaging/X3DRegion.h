@@ -53,6 +53,13 @@ public:
     // True when the regions share a voxel.
     bool Intersects(const X3DRegion& other) const;
 
+    // The region flattened along one axis: a voxel is set when any voxel of
+    // the region lies on its line along that axis. The result spans one
+    // plane of that axis, the region's first (front, top or left).
+    X3DRegion XYMergeToRegion() const;
+    X3DRegion XZMergeToRegion() const;
+    X3DRegion YZMergeToRegion() const;
+
     // The mean voxel position, and the same scaled by the calibration.
     void CalculateCentroid(const X3DPointF& calibration, X3DPointF& centroid, X3DPointF& calCentroid) const;
 

@@ -310,15 +310,26 @@ void QtMainWindow::OpenLibrary() {
 }
 
 XView* QtMainWindow::OpenSample(UInt32 sampleID) {
+    return OpenSampleWith(
+        sampleID, [](XView&) { return true; }, [sampleID] { return XViewManager::GetManager().OpenView(sampleID); });
+}
+
+UInt32 QtMainWindow::GetCurrentLibrarySample() const {
+    const QTreeWidgetItem* item = itsLibrary->currentItem();
+    return item ? item->data(0, kSampleIDRole).toUInt() : 0;
+}
+
+XView* QtMainWindow::OpenSampleWith(UInt32 sampleID, const std::function<bool(XView&)>& matches,
+                                    const std::function<XView*()>& make) {
     for (auto& [widget, view] : itsViewOfWidget)
-        if (view->GetSampleID() == sampleID) {
+        if (view->GetSampleID() == sampleID && matches(*view)) {
             itsTabs->setCurrentWidget(widget);
             return view;
         }
     XView* view = nullptr;
     QtFailureReport::Guard(this, [&] {
         // Views are made hidden; showing the tab activates them.
-        view = XViewManager::GetManager().OpenView(sampleID);
+        view = make();
     });
     if (!view) return nullptr;
     QWidget* widget = QtViewWidgets::Create(*view, itsTabs);

@@ -30,6 +30,12 @@ public:
 
     // Opens the sample in a tab with the best view (or shows its open tab); null when no view fits.
     XView* OpenSample(UInt32 sampleID);
+    // Opens a tab with a view made by `make` (or shows the open tab of a view
+    // that `matches`); null when none was made.
+    XView* OpenSampleWith(UInt32 sampleID, const std::function<bool(XView&)>& matches,
+                          const std::function<XView*()>& make);
+    // The sample of the library panel's current item (0: none).
+    UInt32 GetCurrentLibrarySample() const;
     // Closes every view's tab.
     void CloseAllViews();
     XView* GetActiveView() const;

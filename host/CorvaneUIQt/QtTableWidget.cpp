@@ -303,3 +303,21 @@ void QtTableWidget::keyPressEvent(QKeyEvent* event) {
     EnsureRowVisible(row);
     Changed();
 }
+
+namespace {
+QtTableWidget::RowDoubleClickHandler& DoubleClickHandler() {
+    static QtTableWidget::RowDoubleClickHandler ourHandler;
+    return ourHandler;
+}
+}  // namespace
+
+void QtTableWidget::SetRowDoubleClickHandler(RowDoubleClickHandler handler) { DoubleClickHandler() = std::move(handler); }
+
+void QtTableWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    const SInt32 row = itsTable ? RowAt(event->pos().y()) : -1;
+    if (row < 0 || !DoubleClickHandler()) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    DoubleClickHandler()(*itsTable, row);
+}

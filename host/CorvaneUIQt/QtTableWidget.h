@@ -20,6 +20,9 @@ public:
     WHeaderTableWnd* GetTable() const { return itsTable; }
     // Called after every user action that may change the selection or order.
     void SetChangeHandler(std::function<void()> handler) { itsChangeHandler = std::move(handler); }
+    // Called, for every table widget, when the user double-clicks a row.
+    using RowDoubleClickHandler = std::function<void(WHeaderTableWnd& table, SInt32 row)>;
+    static void SetRowDoubleClickHandler(RowDoubleClickHandler handler);
 
     // Paints the table area `area` (table coordinates, header on top) with the widget's fonts.
     static void Render(WHeaderTableWnd& table, QPainter& painter, const XRect& area, const QPalette& palette,
@@ -39,6 +42,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 

@@ -79,3 +79,48 @@ TEST_F(ImageViewTest, RefusesASampleThatIsNoImage) {
         EXPECT_EQ(e.GetErrorNumber(), kErrWrongSampleClass);
     }
 }
+
+namespace {
+struct SampleChanges : XListener {
+    int itsCount = 0;
+    void HandleMessage(const XMessage& m) override {
+        if (dynamic_cast<const XVolumeDisplayProtocol::XVDPSampleChangedMessage*>(&m)) ++itsCount;
+    }
+};
+}  // namespace
+
+TEST_F(ImageViewTest, IsAVolumeDisplayThatSpeaksWhenItsSampleOrTimepointChanges) {
+    XViewManager& manager = XViewManager::GetManager();
+    auto* view = dynamic_cast<XImageView*>(manager.AddView(std::make_unique<XImageView>(itsImage), itsImage));
+    ASSERT_NE(view, nullptr);
+    XVolumeDisplayProtocol& display = *view;
+    EXPECT_EQ(display.GetDisplayedSampleID(), itsImage);
+    EXPECT_EQ(display.GetCurrentTimepoint(), 1u);
+    ASSERT_NE(display.GetXYPane(), nullptr);
+    EXPECT_EQ(display.GetXZPane()->GetPlane(), XImagePane::Plane::kXZ);
+    EXPECT_EQ(display.GetYZPane()->GetPlane(), XImagePane::Plane::kYZ);
+    ASSERT_NE(display.GetFeedbackRoot(), nullptr);
+    ASSERT_NE(display.GetVolumeRenderer(), nullptr);
+
+    SampleChanges changes;
+    changes.Subscribe(display.GetDisplaySpeaker());
+    int redraws = 0;
+    view->SetRedrawHandler([&](bool) { ++redraws; });
+    view->SetCurrentTimepoint(2);
+    EXPECT_EQ(display.GetCurrentTimepoint(), 2u);
+    EXPECT_EQ(changes.itsCount, 1);
+    EXPECT_EQ(redraws, 1);
+    view->SetCurrentTimepoint(9);  // kept within the image's two timepoints
+    EXPECT_EQ(display.GetCurrentTimepoint(), 2u);
+    EXPECT_EQ(changes.itsCount, 1);
+
+    // The cursor starts in the middle and stays inside the image.
+    EXPECT_EQ(view->GetCursor(), X3DPoint(3, 2, 1));
+    view->SetCursor({10, -3, 1});
+    EXPECT_EQ(view->GetCursor(), X3DPoint(5, 0, 1));
+
+    view->SetSampleID(itsOther);
+    EXPECT_EQ(changes.itsCount, 2);
+    EXPECT_EQ(display.GetCurrentTimepoint(), 1u);
+    manager.CloseView(view);
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "ModuleDialogs.h"
 #include "ViewDialogs.h"
 #include "WChangeObjectColourDialog.h"
 #include "WHideShowColumnsDialog.h"
@@ -17,6 +18,7 @@
 #include "XDataFolder.h"
 #include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
+#include "XMeasureFeedbackHelper.h"
 #include "XScriptedDialogRunner.h"
 #include "XUserPrefsSaver.h"
 #include "XViewManager.h"
@@ -41,7 +43,7 @@ protected:
         prefs.RemoveEntry(WSessionArithmeticDialog::kPrefSection, WSessionArithmeticDialog::kPrefSessionTwo);
     }
     void TearDown() override {
-        for (UInt32 command : {kCmdColumns, kCmdChangeColours, kCmdSessionArithmetic})
+        for (UInt32 command : {kCmdColumns, kCmdChangeColours, kCmdSessionArithmetic, kCmdFeedbackOptions})
             WMeasurementsView::RemoveCommandHandler(command);
         XViewManager::GetManager().Clear();
         XDialogRunner::Install(nullptr);
@@ -139,4 +141,21 @@ TEST_F(ViewDialogCommandsTest, JoinObjectsJoinsTheSelectionIntoOneNewObject) {
     ASSERT_EQ(joined->GetRowCount(), 4u);
     EXPECT_EQ(joined->GetRow(3)->GetName(), "Joined Region 1");
     EXPECT_EQ(XSampleDB::GetDB().GetUndoName(), "Join Objects");
+}
+
+TEST_F(ViewDialogCommandsTest, FeedbackOptionsRunsItsDialogAndSetsTheOptions) {
+    AddSession("s");
+    WMeasurementsView& view = OpenView();
+    ASSERT_TRUE(view.GetCommandStatus(kCmdFeedbackOptions).itsEnabled);
+    const bool before = XMeasureFeedbackHelper::GetShowIDs();
+    itsRunner->Script([&](WDialog& d) {
+        EXPECT_EQ(d.GetCheck(kCtlShowIDs), before ? 1 : 0);
+        d.SimulateCheck(kCtlShowIDs, before ? 0 : 1);
+        d.SimulateClick(kIDOK);
+    });
+    EXPECT_TRUE(view.DoCommand(kCmdFeedbackOptions));
+    EXPECT_EQ(XMeasureFeedbackHelper::GetShowIDs(), !before);
+    XMeasureFeedbackHelper::SetShowIDs(before);
+    // The view hands out its current table's feedback helper.
+    EXPECT_NE(view.GetMeasurementSelection(), nullptr);
 }

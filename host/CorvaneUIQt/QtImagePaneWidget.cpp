@@ -1,0 +1,126 @@
+#include "QtImagePaneWidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "QtGC.h"
+#include "QtImageViewWidget.h"
+#include "XImageView.h"
+
+namespace {
+// The plane position of the cursor for a pane.
+SInt32 PlaneOf(const XImagePane& pane, const X3DPoint& cursor) {
+    switch (pane.GetPlane()) {
+    case XImagePane::Plane::kXY: return cursor.z;
+    case XImagePane::Plane::kXZ: return cursor.y;
+    default: return cursor.x;
+    }
+}
+}  // namespace
+
+QtImagePaneWidget::QtImagePaneWidget(QtImageViewWidget& owner, XImagePane& pane, QWidget* parent)
+    : QWidget(parent), itsOwner(owner), itsPane(pane) {
+    setMinimumSize(120, 120);
+    setMouseTracking(false);
+    setObjectName(pane.GetPlane() == XImagePane::Plane::kXY   ? QStringLiteral("paneXY")
+                  : pane.GetPlane() == XImagePane::Plane::kXZ ? QStringLiteral("paneXZ")
+                                                               : QStringLiteral("paneYZ"));
+}
+
+QtImagePaneWidget::~QtImagePaneWidget() = default;
+
+QSize QtImagePaneWidget::GetPlaneSize() const {
+    const X3DRect b = itsOwner.GetView().GetDatasetBounds();
+    const XPointF size = itsPane.Translate3DTo2D({b.GetWidth(), b.GetHeight(), b.GetDepth()});
+    return QSize(int(size.x), int(size.y));
+}
+
+QImage QtImagePaneWidget::MakePlane() const {
+    XImageView& view = itsOwner.GetView();
+    const QSize size = GetPlaneSize();
+    QImage image(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    if (size.isEmpty()) return image;
+    const SInt32 plane = PlaneOf(itsPane, view.GetCursor());
+    std::vector<float> sum(size_t(size.width()) * size_t(size.height()) * 3, 0.0f);
+    for (UInt32 c = 0; c < view.GetChannelCount(); ++c) {
+        std::unique_ptr<XVolume> volume = view.GetVolume(view.GetCurrentTimepoint(), c + 1);
+        if (!volume) continue;
+        const auto [low, high] = itsOwner.GetChannelRange(c);
+        const UInt32 colour = QtImageViewWidget::GetChannelColour(c);
+        const float rgb[3] = {float((colour >> 16) & 0xFF), float((colour >> 8) & 0xFF), float(colour & 0xFF)};
+        for (int v = 0; v < size.height(); ++v)
+            for (int u = 0; u < size.width(); ++u) {
+                const X3DPoint p = itsPane.Translate2DTo3D(u, v, plane);
+                const float level = float(std::clamp((volume->GetValue(p.x, p.y, p.z) - low) / (high - low), 0.0, 1.0));
+                float* out = &sum[(size_t(v) * size_t(size.width()) + size_t(u)) * 3];
+                for (int k = 0; k < 3; ++k) out[k] += level * rgb[k];
+            }
+    }
+    for (int v = 0; v < size.height(); ++v) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(v));
+        for (int u = 0; u < size.width(); ++u) {
+            const float* in = &sum[(size_t(v) * size_t(size.width()) + size_t(u)) * 3];
+            line[u] = qRgb(int(std::min(in[0], 255.0f)), int(std::min(in[1], 255.0f)), int(std::min(in[2], 255.0f)));
+        }
+    }
+    return image;
+}
+
+void QtImagePaneWidget::UpdateTransform() {
+    const QSize size = GetPlaneSize();
+    if (size.isEmpty()) return;
+    const float fit = std::min(float(width()) / float(size.width()), float(height()) / float(size.height()));
+    const float zoom = fit * itsZoom;
+    // Centred, then panned.
+    const float left = (float(width()) - zoom * float(size.width())) / 2.0f + itsPan.x;
+    const float top = (float(height()) - zoom * float(size.height())) / 2.0f + itsPan.y;
+    itsPane.SetTransform(zoom, {-left / zoom, -top / zoom});
+}
+
+void QtImagePaneWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    UpdateTransform();
+    const QSize size = GetPlaneSize();
+    if (size.isEmpty()) return;
+    const XPointF a = itsPane.PaneToCanvas({0, 0});
+    const XPointF b = itsPane.PaneToCanvas({float(size.width()), float(size.height())});
+    painter.drawImage(QRectF(a.x, a.y, b.x - a.x, b.y - a.y), MakePlane());
+    // The cursor: the two other planes through it.
+    const XPointF c = itsPane.VoxelCentreToCanvas(itsOwner.GetView().GetCursor());
+    painter.setPen(QPen(QColor(255, 255, 0, 140), 1, Qt::DashLine));
+    painter.drawLine(QPointF(a.x, c.y), QPointF(b.x, c.y));
+    painter.drawLine(QPointF(c.x, a.y), QPointF(c.x, b.y));
+    QtGC gc(painter, font());
+    itsPane.DrawOverlays(gc);
+}
+
+void QtImagePaneWidget::mousePressEvent(QMouseEvent* event) {
+    itsDragStart = event->pos();
+    itsPanStart = itsPan;
+    if (event->button() != Qt::LeftButton) return;
+    UpdateTransform();
+    const XPointF p = itsPane.CanvasToPane({float(event->position().x()), float(event->position().y())});
+    const QSize size = GetPlaneSize();
+    if (p.x < 0 || p.y < 0 || p.x >= float(size.width()) || p.y >= float(size.height())) return;
+    const X3DPoint voxel =
+        itsPane.Translate2DTo3D(SInt32(p.x), SInt32(p.y), PlaneOf(itsPane, itsOwner.GetView().GetCursor()));
+    itsOwner.VoxelClicked(voxel, event->modifiers() & Qt::ControlModifier);
+}
+
+void QtImagePaneWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & (Qt::RightButton | Qt::MiddleButton))) return;
+    const QPoint moved = event->pos() - itsDragStart;
+    itsPan = {itsPanStart.x + float(moved.x()), itsPanStart.y + float(moved.y())};
+    update();
+}
+
+void QtImagePaneWidget::wheelEvent(QWheelEvent* event) {
+    const float steps = float(event->angleDelta().y()) / 120.0f;
+    itsZoom = std::clamp(itsZoom * std::pow(1.25f, steps), 0.25f, 64.0f);
+    update();
+}
