@@ -41,7 +41,7 @@ auto GetRowObjects(Session& session, const std::vector<UInt32>& rows) {
 
 // "Joined", the kind word and the number.
 XString MakeJoinedName(const char* kind, UInt32 number) {
-    return XString("Joined ") + kind + " " + std::to_string(number);
+    return XString("Joined ") + kind + " " + XString(std::to_string(number));
 }
 }  // namespace
 

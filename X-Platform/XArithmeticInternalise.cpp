@@ -39,7 +39,7 @@ void XArithmeticInternalise::DoOperation(const std::set<double>& timepoints) {
             }
             if (!members.empty()) {
                 const SInt32 id = SInt32(groups.GetNextID());
-                XRegionMeasurementObject group(id, "Region " + std::to_string(id),
+                XRegionMeasurementObject group(id, XString("Region " + std::to_string(id)),
                                                XRegionVoxelTests::MakeUnionRegion(members));
                 MeasureNewObject(group, t);
                 group.SetValue(double(members.size()), "Objects");

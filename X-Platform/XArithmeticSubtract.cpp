@@ -40,7 +40,7 @@ void XArithmeticSubtract::DoOperation(const std::set<double>& timepoints) {
                 const X3DRegion remainder(working);
                 if (!remainder.GetBounds().IsEmpty()) {
                     const SInt32 id = SInt32(subtracted.GetNextID());
-                    XRegionMeasurementObject created(id, "Region " + std::to_string(id), remainder);
+                    XRegionMeasurementObject created(id, XString("Region " + std::to_string(id)), remainder);
                     MeasureNewObject(created, t);
                     subtracted.Add(created);
                     remainders.Add(created);

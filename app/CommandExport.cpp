@@ -35,14 +35,14 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
             file.close();
             std::error_code ignored;
             std::filesystem::remove(partial, ignored);
-            throw XException(kErrFile, XString(path.string()));
+            throw XException(kErrFile, XString::FromUTF8(path.string()));
         }
     }
     std::error_code error;
     std::filesystem::rename(partial, path, error);
     if (error) {
         std::filesystem::remove(partial, error);
-        throw XException(kErrFile, XString(path.string()));
+        throw XException(kErrFile, XString::FromUTF8(path.string()));
     }
 }
 

@@ -10,9 +10,10 @@ class XString : public std::string {
 public:
     using std::string::string;
     XString() = default;
-    XString(const std::string& s) : std::string(s) {}
-    XString(std::string&& s) : std::string(std::move(s)) {}
-    XString(std::string_view s) : std::string(s) {}
+    // Explicit: a std::string may hold UTF-8, which must go through FromUTF8.
+    explicit XString(const std::string& s) : std::string(s) {}
+    explicit XString(std::string&& s) : std::string(std::move(s)) {}
+    explicit XString(std::string_view s) : std::string(s) {}
 
     // Number to text as the tables show it: up to six significant digits,
     // shortest form, at least `precision` decimals when the value is whole
@@ -29,5 +30,33 @@ public:
     // UTF-8 converted back to 8-bit; characters outside Windows-1252 become '?'.
     static XString FromUTF8(std::string_view utf8);
 };
+
+// Joining 8-bit texts gives 8-bit text. Joining with a std::string gives a
+// std::string, which takes an explicit conversion to become an XString again.
+inline XString operator+(const XString& a, const XString& b) {
+    XString out(a);
+    out.append(b);
+    return out;
+}
+inline XString operator+(const XString& a, const char* b) {
+    XString out(a);
+    out.append(b);
+    return out;
+}
+inline XString operator+(const char* a, const XString& b) {
+    XString out(a);
+    out.append(b);
+    return out;
+}
+inline XString operator+(const XString& a, char b) {
+    XString out(a);
+    out.push_back(b);
+    return out;
+}
+inline XString operator+(char a, const XString& b) {
+    XString out(1, a);
+    out.append(b);
+    return out;
+}
 
 extern const XString kEmptyString;

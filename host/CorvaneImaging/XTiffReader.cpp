@@ -326,7 +326,7 @@ void LayOutOME(XImageInfo& info, const XOmeDescription& d, const FirstPageMetada
 
     // Plane index in the dimension order: the letter after "XY" varies fastest.
     XString order = d.itsDimensionOrder.empty() ? XString("XYZCT") : d.itsDimensionOrder;
-    XString rest = order.size() == 5 ? order.substr(2) : XString();
+    XString rest = order.size() == 5 ? XString(order.substr(2)) : XString();
     std::sort(rest.begin(), rest.end());
     if (!order.starts_with("XY") || rest != "CTZ")
         Fail(path, "the OME description has an unknown dimension order \"" + order + "\"");

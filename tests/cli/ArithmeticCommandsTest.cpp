@@ -29,7 +29,7 @@ struct Result {
 };
 
 XRegionMeasurementObject Region(SInt32 id, const X3DRect& box) {
-    XRegionMeasurementObject object(id, "Object " + std::to_string(id), X3DRegion(box));
+    XRegionMeasurementObject object(id, XString("Object " + std::to_string(id)), X3DRegion(box));
     object.SetValue(1.0, "Timepoint");
     object.SetValue(double(box.GetVolume()), "Voxel Count");
     return object;

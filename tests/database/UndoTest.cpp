@@ -115,7 +115,7 @@ TEST_F(UndoTest, UndoRestoresChangedAddedAndDeletedSamples) {
 TEST_F(UndoTest, StepsUndoLastFirstUntilNothingIsLeft) {
     std::string initial = Snapshot(DB());
     for (int i = 1; i <= 3; ++i) {
-        XUndoSample step("Step " + std::to_string(i));
+        XUndoSample step(XString("Step " + std::to_string(i)));
         XDBGetMutableSample<XDataFloat> a(itsA);
         a->SetValue(100.0 + i);
         a.Commit();

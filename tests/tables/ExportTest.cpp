@@ -94,7 +94,7 @@ TEST_F(TablesTest, CsvExportOfAwkwardNamesReadsBackExactly) {
                                             "tab\there",   "\"",             "5 \xB5m",    ""};
     std::vector<XRegionMeasurementObject> made;
     for (size_t i = 0; i < names.size(); ++i)
-        made.push_back(Region(SInt32(i + 1), names[i], {{"Voxel Count", "", double(i)}}));
+        made.push_back(Region(SInt32(i + 1), XString(names[i]), {{"Voxel Count", "", double(i)}}));
     auto session = std::make_unique<XDataMeasurementSession>("s");
     for (const auto& object : made) session->AddRow(object);
     WMeasurementsGeneralTable table;
