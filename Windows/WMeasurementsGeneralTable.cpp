@@ -1,9 +1,9 @@
 #include "WMeasurementsGeneralTable.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "XAsciiText.h"
 #include "XMessageSampleChanged.h"
 #include "XPolyLineMeasurementObject.h"
 #include "XRegionMeasurementObject.h"
@@ -16,7 +16,7 @@ static constexpr XVersion kExternalObjectClass{15302, 0};
 static bool IsNumericText(const XString& text) {
     if (text.empty()) return false;
     char first = text.front();
-    if (!(std::isdigit(static_cast<unsigned char>(first)) || first == '-' || first == '.')) return false;
+    if (!(XAsciiText::IsDigit(first) || first == '-' || first == '.')) return false;
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();

@@ -5,6 +5,7 @@
 #include "XCommand.h"
 #include "XMeasurementStrategyManager.h"
 #include "XMeasuringTask.h"
+#include "XNameArgument.h"
 #include "XSessionResolver.h"
 
 namespace {
@@ -23,7 +24,7 @@ int RunMeasure(const Options& options, XCommandContext& context) {
         task.SetStrategyChoice(
             XStrategyChoice::Parse(options.strategies, XMeasuringTask::GetRegistry().GetAllStrategies()));
     const std::filesystem::path labels(options.labels);
-    const XString name = XString::FromUTF8(options.name.empty() ? labels.stem().string() : options.name);
+    const XString name = XNameArgument::Choose(options.name, labels.stem().string());
     fmt::print("{}", XMeasuringTask::DescribeResult(task.MeasureLabels(labels, name)));
     return 0;
 }

@@ -197,7 +197,7 @@ XMeasuringTask::Result XMeasuringTask::MeasureRegions(const XRegionFinder& find,
         progress.Increment();
         const XMeasurementContext context(itsDataset.get(), t);
         for (XNamedRegion& region : found) {
-            const SInt32 id = SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID));
+            const SInt32 id = session->TakeObjectID();
             XRegionMeasurementObject object(id, region.itsName, region.itsRegion);
             for (XMeasurementStrategy* strategy : result.itsStrategies) strategy->Measure(object, context);
             session->AddRow(object);
@@ -221,7 +221,7 @@ XMeasuringTask::Result XMeasuringTask::ImportTracks(const std::filesystem::path&
     progress.SetMessage("Measuring tracks");
     for (const XTrackCsvReader::Track& source : read.itsTracks) {
         const X3DTrack track = MakeTrack(source, *itsDataset, csvFile.string(), read.itsFramesFromZero);
-        const SInt32 id = SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID));
+        const SInt32 id = session->TakeObjectID();
         XTrackMeasurementObject object(id, XString(fmt::format("Track {}", source.itsID)), track);
         // Set before measuring, so that the colour follows the track.
         object.SetValue(double(source.itsID), "Tracking ID");
