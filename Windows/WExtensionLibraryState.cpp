@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include "ModuleDialogs.h"
 #include "ModuleStrings.h"
+#include "ViewDialogs.h"
 #include "WModuleStatics.h"
 #include "XModuleLoadLog.h"
 
@@ -17,6 +19,8 @@ WExtensionLibraryState::WExtensionLibraryState() {
         if (info.dli_fname) itsPath = info.dli_fname;
     }
     RegisterModuleStrings();
+    RegisterModuleDialogs();
+    RegisterViewDialogs();
     XModuleLoadLog::Record("extension library state");
 }
 

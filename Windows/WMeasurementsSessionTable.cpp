@@ -131,7 +131,20 @@ std::vector<SInt32> WMeasurementsSessionTable::ArrangeColumns(std::vector<XColum
     return std::vector<SInt32>(columns.size(), -1);
 }
 
+std::vector<XColumnPair> WMeasurementsSessionTable::GetChoosableColumns() {
+    if (itsSessionID == 0) return {};
+    auto session = OpenSession();
+    XSessionColumnModel model(*session, itsSessionID, XMeasurementDisplayStrategyManager::GetManager());
+    struct StKeepHidden {
+        bool& itsFlag;
+        explicit StKeepHidden(bool& flag) : itsFlag(flag) { itsFlag = true; }
+        ~StKeepHidden() { itsFlag = false; }
+    } keep(itsKeepHiddenColumns);
+    return BuildColumns(*session, model);
+}
+
 std::vector<XColumnPair> WMeasurementsSessionTable::RemoveHiddenColumns(const std::vector<XColumnPair>& columns) const {
+    if (itsKeepHiddenColumns) return columns;
     XSamplePrefsSaver prefs(itsSessionID);
     std::vector<XColumnPair> shown;
     for (const XColumnPair& column : columns) {
@@ -303,6 +316,12 @@ void WMeasurementsSessionTable::ReorderRows(std::vector<Key> keys, bool ascendin
 
 template void WMeasurementsSessionTable::ReorderRows<double>(std::vector<double>, bool);
 template void WMeasurementsSessionTable::ReorderRows<XString>(std::vector<XString>, bool);
+
+void WMeasurementsSessionTable::HeaderClicked(SInt32 column) {
+    if (column < 0 || column >= GetColumnCount() || itsSessionID == 0) return;
+    const bool ascending = !(itsSorted && itsSortColumn == column && itsAscending);
+    SortByColumn(column, ascending);
+}
 
 void WMeasurementsSessionTable::SortByColumn(SInt32 column, bool ascending) {
     const XMeasurementDisplayStrategy* strategy = GetColumn(column).itsStrategy;

@@ -40,6 +40,9 @@ public:
     // The display row of an object, or -1 when it is not shown.
     SInt32 GetDisplayRow(UInt32 objectIndex) const;
     const XColumnPair& GetColumn(SInt32 column) const;
+    // The columns this table offers for the bound session, the hidden ones
+    // included, in model order: what the user chooses from to hide and show.
+    std::vector<XColumnPair> GetChoosableColumns();
     // The object indices of the selected rows, in row order.
     const std::vector<UInt32>& GetSelectedObjects() const { return itsSelectedObjects; }
     // Selects the rows that show the given objects (objects not shown are ignored).
@@ -47,6 +50,8 @@ public:
 
     // Sorting: stable; numeric columns by value (NaN as 0.0), others by text.
     virtual void SortByColumn(SInt32 column, bool ascending);
+    // A header click sorts ascending by that column; a click on the sorted column reverses it.
+    void HeaderClicked(SInt32 column) override;
     bool IsSorted() const { return itsSorted; }
     bool IsSortAscending() const { return itsAscending; }
     SInt32 GetSortColumn() const { return itsSortColumn; }
@@ -122,7 +127,8 @@ protected:
     void ColumnMoved(SInt32 from, SInt32 to) override;
     void DrawCell(XDrawContext& dc, SInt32 row, SInt32 column, const XRect& rect) override;
 
-    // The columns of the session model left after the session's hidden ones.
+    // The columns of the session model left after the session's hidden ones
+    // (all of them while GetChoosableColumns builds its list).
     std::vector<XColumnPair> RemoveHiddenColumns(const std::vector<XColumnPair>& columns) const;
     // Reorders the row map by per-row keys (stable) and reselects the rows
     // of the objects that were selected.
@@ -157,5 +163,6 @@ private:
     std::vector<UInt32> itsSelectedObjects;
     bool itsMeasureCellsOnBind = true;
     ExportHeadings itsExportHeadings = ExportHeadings::kShown;
+    bool itsKeepHiddenColumns = false;
     const XDataMeasurementSession* itsDrawingSession = nullptr;
 };

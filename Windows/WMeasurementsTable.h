@@ -31,6 +31,7 @@ public:
     void SaveColumnLayout();
     // A column width the user chose: applied and stored.
     void SetColumnWidthByUser(SInt32 column, SInt32 width);
+    void ColumnResizedByUser(SInt32 column, SInt32 width) override { SetColumnWidthByUser(column, width); }
 
 protected:
     std::vector<SInt32> ArrangeColumns(std::vector<XColumnPair>& columns) override;

@@ -1,6 +1,9 @@
 #include "WVolumeMeasurementsModule.h"
 
 #include "WExtensionLibraryState.h"
+#include "WMeasurementsViewStrategy.h"
+#include "WViewDialogCommands.h"
+#include "XViewManager.h"
 #include "XAppVersion.h"
 #include "XMeasurementClassRegistration.h"
 #include "XModuleEntry.h"
@@ -23,9 +26,8 @@ WVolumeMeasurementsModule* WVolumeMeasurementsModule::GetModule() { return gModu
 void WVolumeMeasurementsModule::Initialize() {
     RegisterMeasurementClasses();
     if (!XAppVersion::HasUI()) return;
-    // With a user interface the module hands one WMeasurementsViewStrategy to
-    // XViewManager::GetManager().AddViewStrategy here. The view strategy comes
-    // with the desktop windows; until then a user interface gets no view.
+    XViewManager::GetManager().AddViewStrategy(std::make_unique<WMeasurementsViewStrategy>());
+    RegisterViewDialogCommands();
 }
 
 extern "C" int CorvaneModuleEntry(void* instance, UInt32 reason) {

@@ -26,6 +26,7 @@ constexpr const char* kImageName = "Sample";
 constexpr const char* kNucleiSession = "Nuclei";
 constexpr const char* kSpotsSession = "Spots";
 constexpr const char* kTracksSession = "Spot tracks";
+constexpr const char* kLinesSession = "Traced lines";
 // Spots are Gaussian blobs of 500 to 1300 over a background of about 50.
 constexpr const char* kSpotsThreshold = "250";
 constexpr const char* kSpotsMinimumVoxels = "4";
@@ -116,6 +117,12 @@ void PrintMeasuredValues(XCommandContext& context, UInt32 image) {
     PrintFirstObjects(ResolveSession(db, kNucleiSession), regionColumns);
     PrintFirstObjects(ResolveSession(db, kSpotsSession), regionColumns);
     PrintFirstObjects(ResolveSession(db, kTracksSession), trackColumns);
+    const std::vector<std::pair<std::string, XMeasurementKey>> lineColumns = {
+        {"Total Length", {"Total Length", ""}},
+        {"Total Length (\xC2\xB5m)", {"Total Calibrated Length", ""}},
+        {"Longest Length", {"Longest Length", ""}},
+        {"Longest Length (\xC2\xB5m)", {"Calibrated Longest Length", ""}}};
+    PrintFirstObjects(ResolveSession(db, kLinesSession), lineColumns);
 }
 
 // Session arithmetic on the nuclei and the spots: the spots touching
@@ -146,11 +153,12 @@ int RunDemo(const DemoOptions& options, XCommandContext& outer) {
     const XSampleDataGenerator::Files files = generator.WriteFiles(folder, "sample");
     const XSampleDataGenerator::Options& data = generator.GetOptions();
     fmt::print("{} x {} x {} voxels, {} timepoints, channels {} and {}: {} nuclei (labelled in the label image) "
-               "and {} spots moving along their tracks\n",
+               "and {} spots moving along their tracks; a traced tree and a filament in an SWC file\n",
                data.itsWidth, data.itsHeight, data.itsDepth, data.itsTimepoints,
                XSampleDataGenerator::kNucleiChannel, XSampleDataGenerator::kSpotsChannel,
                generator.GetNuclei().size(), generator.GetSpots().size());
-    for (const auto& path : {files.itsImage, files.itsLabels, files.itsTracks}) fmt::print("  {}\n", path.string());
+    for (const auto& path : {files.itsImage, files.itsLabels, files.itsTracks, files.itsTracedLines})
+        fmt::print("  {}\n", path.string());
 
     const std::filesystem::path libraryPath = folder / "measurements.lmlib";
     XSampleDB::CloseDefault();
@@ -163,6 +171,7 @@ int RunDemo(const DemoOptions& options, XCommandContext& outer) {
     RunCommand(context, {"find-objects", kImageName, "--channel", XSampleDataGenerator::kSpotsChannel, "--threshold",
                          kSpotsThreshold, "--min-voxels", kSpotsMinimumVoxels, "--name", kSpotsSession});
     RunCommand(context, {"import-tracks", kImageName, files.itsTracks.string(), "--name", kTracksSession});
+    RunCommand(context, {"import-lines", kImageName, files.itsTracedLines.string(), "--name", kLinesSession});
     RunCommand(context, {"sessions", kImageName});
 
     const UInt32 image = ResolveImageSample(context.OpenLibrary(), kImageName);

@@ -13,9 +13,11 @@
 #include "XImageSample.h"
 #include "XImageStack.h"
 #include "XLabelScanner.h"
+#include "XLineGraphReader.h"
 #include "XMeasurementContext.h"
 #include "XMeasurementStrategy.h"
 #include "XMeasurementStrategyManager.h"
+#include "XPolyLineMeasurementObject.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
@@ -31,6 +33,7 @@ constexpr UInt32 kProgressDelayMs = 2000;
 
 std::string DescribeObjects(UInt32 objectKind, UInt32 dimension) {
     if (objectKind == kSourceDataTrack) return "track objects";
+    if (objectKind == kSourceDataPolyLine) return "polyline objects";
     return fmt::format("region objects of {} data", dimension == kSourceData2D ? "2D" : "3D");
 }
 
@@ -104,6 +107,34 @@ X3DTrack MakeTrack(const XTrackCsvReader::Track& source, const XImageDataset& da
                                            float(spot.itsPosition[2])));
     }
     return track;
+}
+
+// A polyline of a graph's nodes, each at its voxel (positions scaled by
+// `perVoxel`, the size of a voxel in the file's unit), with IDs 1, 2, 3 … in
+// node order.
+X3DPolyLine MakePolyLine(const XLineGraphReader::Graph& graph, const X3DRect& bounds, const double perVoxel[3],
+                         bool micrometres) {
+    X3DPolyLine line;
+    for (size_t i = 0; i < graph.itsNodes.size(); ++i) {
+        const std::array<double, 3>& position = graph.itsNodes[i];
+        const double scaled[3] = {position[0] / perVoxel[0], position[1] / perVoxel[1], position[2] / perVoxel[2]};
+        X3DPoint voxel;
+        if (!VoxelOf(scaled, bounds, voxel)) {
+            const std::string size =
+                micrometres ? fmt::format(" ({} x {} x {} \xC2\xB5m; positions are read in \xC2\xB5m)",
+                                          bounds.GetWidth() * perVoxel[0], bounds.GetHeight() * perVoxel[1],
+                                          bounds.GetDepth() * perVoxel[2])
+                            : std::string(" (positions are read in voxels)");
+            throw XException(kErrFile, XString::FromUTF8(fmt::format(
+                                           "{}: the node at ({}, {}, {}) lies outside the image of {} x {} x {} "
+                                           "voxels{}",
+                                           graph.DescribeNode(i), position[0], position[1], position[2],
+                                           bounds.GetWidth(), bounds.GetHeight(), bounds.GetDepth(), size)));
+        }
+        line.AddNode(voxel);
+    }
+    for (const auto& [first, second] : graph.itsSegments) line.AddLine(first + 1, second + 1);
+    return line;
 }
 
 }  // namespace
@@ -233,6 +264,57 @@ XMeasuringTask::Result XMeasuringTask::ImportTracks(const std::filesystem::path&
     }
     result.itsObjectCount = UInt32(session->GetRowCount());
     result.itsSessionID = StoreSession(std::move(session), "Import Tracks");
+    return result;
+}
+
+XMeasuringTask::Result XMeasuringTask::ImportLines(const std::filesystem::path& file, const XString& sessionName,
+                                                   LineUnits units, UInt32 timepoint) {
+    const UInt32 timepoints = itsDataset->GetTimepointCount();
+    if (timepoint < 1 || timepoint > timepoints)
+        throw XException(kErrBadArgument, XString(fmt::format("the image has {} timepoint{}; there is no timepoint {}",
+                                                              timepoints, timepoints == 1 ? "" : "s", timepoint)));
+    Result result;
+    result.itsStrategies = GetStrategies(kSourceDataPolyLine);
+    const bool micrometres = units == LineUnits::kMicrometres ||
+                             (units == LineUnits::kFormatDefault &&
+                              XLineGraphReader::FormatOf(file) == XLineGraphReader::Format::kSwc);
+    double perVoxel[3] = {1.0, 1.0, 1.0};
+    if (micrometres) {
+        itsDataset->GetCalibration(perVoxel[0], perVoxel[1], perVoxel[2]);
+        for (double size : perVoxel)
+            if (!(size > 0 && std::isfinite(size)))
+                throw XException(kErrBadArgument,
+                                 XString("the image has no calibration to read micrometres with; give voxels"));
+    }
+    const X3DRect bounds = itsDataset->GetDatasetBounds();
+    auto session = std::make_unique<XDataMeasurementSession>(sessionName);
+
+    // One step per line, counted as the lines are read.
+    XProgress progress(0, kProgressKind, kProgressDelayMs, false);
+    progress.SetMessage("Measuring lines");
+    UInt32 number = 0;
+    XLineGraphReader::ReadFile(file, [&](XLineGraphReader::Graph&& graph) {
+        ++number;
+        const UInt32 t = graph.itsTimepoint ? graph.itsTimepoint : timepoint;
+        if (t > timepoints)
+            throw XException(kErrFile,
+                             XString::FromUTF8(fmt::format("{}: the timepoint {} is beyond the image's {} timepoints",
+                                                           graph.Describe(), t, timepoints)));
+        XPolyLineMeasurementObject object;
+        object.SetID(SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID)));
+        object.SetName(graph.itsName.empty() ? XString(fmt::format("Line {}", number))
+                                             : XString::FromUTF8(graph.itsName));
+        object.GetPolyLine() = MakePolyLine(graph, bounds, perVoxel, micrometres);
+        graph = XLineGraphReader::Graph();  // the nodes are in the polyline now
+        object.SetDefaultColour();
+        const XMeasurementContext context(itsDataset.get(), t);
+        for (XMeasurementStrategy* strategy : result.itsStrategies) strategy->Measure(object, context);
+        session->AddRow(object);
+        progress.SetCount(progress.GetCount() + 1);
+        progress.Increment();
+    });
+    result.itsObjectCount = UInt32(session->GetRowCount());
+    result.itsSessionID = StoreSession(std::move(session), "Import Lines");
     return result;
 }
 

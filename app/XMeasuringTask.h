@@ -7,8 +7,10 @@
 // Objects come from a label image (every non-zero label value at a
 // timepoint is one region, "Label 17 (t2)"), from a threshold on one channel
 // (the connected sets of voxels at or above it, 26-connected, of a minimum
-// size, "Object 3 (t1)"), or from a CSV file of tracked spots (one track
-// object per track, "Track 5"). Object IDs come from the session's counter.
+// size, "Object 3 (t1)"), from a CSV file of tracked spots (one track
+// object per track, "Track 5"), or from an SWC or JSON file of traced lines
+// (one polyline object per line, "Line 2"). Object IDs come from the
+// session's counter.
 //
 // Objects are found and measured first, from the dataset's shared volumes,
 // under a progress display (Ctrl-C stops the work); the session is then
@@ -70,6 +72,18 @@ public:
     // "Tracking ID" the file's track ID, coloured by it. Every spot must lie
     // in the image and at one of its timepoints.
     Result ImportTracks(const std::filesystem::path& csvFile, const XString& sessionName);
+
+    // How the positions of a line file are read: in the file format's own
+    // unit (micrometres for SWC, voxels for JSON), in voxels, or in
+    // micrometres through the image's calibration.
+    enum class LineUnits { kFormatDefault, kVoxels, kMicrometres };
+    // A polyline object per line graph of an SWC or JSON file
+    // (XLineGraphReader), named as the file names it or "Line 3" after its
+    // place in the file, each node at the voxel nearest its position, and
+    // coloured by its ID. Its "Timepoint" is the file's for the entry, else
+    // `timepoint` (from 1). Every node must lie in the image.
+    Result ImportLines(const std::filesystem::path& file, const XString& sessionName, LineUnits units,
+                       UInt32 timepoint);
 
     // What a result made, for the user: the session's ID, name and object
     // count and the strategies that measured (UTF-8, two lines).

@@ -231,7 +231,8 @@ XSampleDataGenerator::Files XSampleDataGenerator::WriteFiles(const std::filesyst
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) throw XException(kErrFile, XString::FromUTF8(folder.string() + ": " + ec.message()));
-    Files files{folder / (base + ".tif"), folder / (base + "-labels.tif"), folder / (base + "-tracks.csv")};
+    Files files{folder / (base + ".tif"), folder / (base + "-labels.tif"), folder / (base + "-tracks.csv"),
+                folder / (base + "-traced.swc")};
 
     XTiffWriter::Options image;
     std::copy(itsOptions.itsCalibration.begin(), itsOptions.itsCalibration.end(), image.itsCalibration);
@@ -269,5 +270,54 @@ XSampleDataGenerator::Files XSampleDataGenerator::WriteFiles(const std::filesyst
     }
     std::filesystem::rename(partial, files.itsTracks, ec);
     if (ec) throw XException(kErrFile, XString::FromUTF8(files.itsTracks.string() + ": " + ec.message()));
+
+    const std::filesystem::path partialLines = files.itsTracedLines.string() + ".partial";
+    {
+        std::ofstream swc(partialLines, std::ios::binary | std::ios::trunc);
+        swc << MakeTracedLines();
+        if (!swc.flush()) throw XException(kErrFile, XString::FromUTF8(partialLines.string()));
+    }
+    std::filesystem::rename(partialLines, files.itsTracedLines, ec);
+    if (ec) throw XException(kErrFile, XString::FromUTF8(files.itsTracedLines.string() + ": " + ec.message()));
     return files;
+}
+
+std::string XSampleDataGenerator::MakeTracedLines() const {
+    const Point size = {itsOptions.itsWidth * itsOptions.itsCalibration[0],
+                        itsOptions.itsHeight * itsOptions.itsCalibration[1],
+                        itsOptions.itsDepth * itsOptions.itsCalibration[2]};
+    const Point centre = {size[0] / 2, size[1] / 2, size[2] / 2};
+    const double reach = 0.35 * std::min(size[0], size[1]);
+    std::string text = "# id type x y z radius parent\n"
+                       "# A traced tree (a soma and three dendrites, one forked) and a separate filament, in "
+                       "micrometres.\n";
+    UInt32 id = 0;
+    auto node = [&](UInt32 type, const Point& p, double radius, SInt64 parent) {
+        text += fmt::format("{} {} {:.3f} {:.3f} {:.3f} {:.2f} {}\n", ++id, type, p[0], p[1], p[2], radius, parent);
+        return id;
+    };
+    const UInt32 soma = node(1, centre, 2.0, -1);
+    for (int branch = 0; branch < 3; ++branch) {
+        const double heading = 2 * M_PI * branch / 3 + 0.3;
+        UInt32 parent = soma, fork = 0;
+        Point forkAt = centre;
+        constexpr int kSteps = 8;
+        for (int step = 1; step <= kSteps; ++step) {
+            const double r = reach * step / kSteps, a = heading + 0.15 * std::sin(step);
+            const Point p = {centre[0] + r * std::cos(a), centre[1] + r * std::sin(a),
+                             centre[2] + 0.2 * size[2] * std::sin(0.5 * step + branch)};
+            parent = node(3, p, 0.8 - 0.05 * step, parent);
+            if (branch == 0 && step == kSteps / 2) fork = parent, forkAt = p;
+        }
+        if (!fork) continue;
+        parent = fork;
+        for (int step = 1; step <= 4; ++step) {
+            const double r = 0.4 * reach * step / 4, a = heading + 0.7;
+            parent = node(3, {forkAt[0] + r * std::cos(a), forkAt[1] + r * std::sin(a), forkAt[2]}, 0.4, parent);
+        }
+    }
+    SInt64 parent = -1;
+    for (int step = 0; step < 6; ++step)
+        parent = node(2, {size[0] * (0.08 + 0.03 * step), size[1] * 0.9, size[2] * 0.5}, 0.3, parent);
+    return text;
 }

@@ -45,6 +45,7 @@ public:
         std::filesystem::path itsImage;   // two channels, uint16
         std::filesystem::path itsLabels;  // one channel, uint16, label n = nucleus n
         std::filesystem::path itsTracks;  // CSV: track_id,timepoint,x,y,z (timepoint from 1, voxels)
+        std::filesystem::path itsTracedLines;  // SWC in micrometres: a branched tree and a filament
     };
 
     static constexpr const char* kNucleiChannel = "DAPI";
@@ -63,11 +64,16 @@ public:
     std::unique_ptr<XVolume> MakeSpotsVolume(UInt32 t) const;
     std::unique_ptr<XVolume> MakeLabelVolume(UInt32 t) const;
 
-    // Writes "<base>.tif", "<base>-labels.tif" and "<base>-tracks.csv" into
-    // `folder` (made when absent); XException(kErrFile) when it cannot.
+    // Writes "<base>.tif", "<base>-labels.tif", "<base>-tracks.csv" and
+    // "<base>-traced.swc" into `folder` (made when absent); XException(kErrFile)
+    // when it cannot.
     Files WriteFiles(const std::filesystem::path& folder, const std::string& base = "sample") const;
 
 private:
+    // The traced lines as SWC text: a tree of three dendrites, one of them
+    // forked, around the image's centre, and a straight filament near a corner.
+    std::string MakeTracedLines() const;
+
     Options itsOptions;
     std::vector<Nucleus> itsNuclei;
     std::vector<Spot> itsSpots;

@@ -38,7 +38,12 @@ public:
     // already joined.
     bool AddLine(UInt32 first, UInt32 second) {
         const size_t a = GetNodeIndex(first), b = GetNodeIndex(second);
-        if (a == kNoNode || b == kNoNode || a == b || itsNodes[a].IsConnectedTo(second)) return false;
+        if (a == kNoNode || b == kNoNode || a == b) return false;
+        // Looked up on the end with fewer lines, so that joining many nodes to one hub stays linear.
+        const bool joined = itsNodes[a].GetLineCount() <= itsNodes[b].GetLineCount()
+                                ? itsNodes[a].IsConnectedTo(second)
+                                : itsNodes[b].IsConnectedTo(first);
+        if (joined) return false;
         itsLines.push_back(GenerateLine(first, second));
         itsNodes[a].Connect(second);
         itsNodes[b].Connect(first);
@@ -70,8 +75,10 @@ public:
     const std::vector<Node>& GetNodes() const { return itsNodes; }
     // The node at a list index (which must be below GetNodeCount()).
     const Node& GetNode(size_t index) const { return itsNodes.at(index); }
-    // The list index of a node ID, or kNoNode.
+    // The list index of a node ID, or kNoNode. Immediate while node n of the
+    // list has ID n + 1 (nodes appended and never removed), a search otherwise.
     size_t GetNodeIndex(UInt32 id) const {
+        if (id >= 1 && id - 1 < itsNodes.size() && itsNodes[id - 1].GetID() == id) return id - 1;
         for (size_t i = 0; i < itsNodes.size(); ++i)
             if (itsNodes[i].GetID() == id) return i;
         return kNoNode;
@@ -118,9 +125,12 @@ protected:
             auto a = indexOf.find(line.itsFirst), b = indexOf.find(line.itsSecond);
             if (a == indexOf.end() || b == indexOf.end() || a == b) return false;
             Node& first = fresh[a->second];
-            if (first.IsConnectedTo(line.itsSecond)) return false;
+            Node& second = fresh[b->second];
+            const bool joined = first.GetLineCount() <= second.GetLineCount() ? first.IsConnectedTo(line.itsSecond)
+                                                                              : second.IsConnectedTo(line.itsFirst);
+            if (joined) return false;
             first.Connect(line.itsSecond);
-            fresh[b->second].Connect(line.itsFirst);
+            second.Connect(line.itsFirst);
         }
         itsNodes = std::move(fresh);
         itsLines = lines;

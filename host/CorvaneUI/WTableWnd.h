@@ -83,6 +83,12 @@ public:
     // Draws every cell that meets the area (table coordinates).
     virtual void Draw(XDrawContext& dc, const XRect& area);
 
+    // User actions the binding passes on: a click on a column's header, a
+    // column dragged to another position, a column border dragged.
+    virtual void HeaderClicked(SInt32 column) {}
+    virtual void ColumnDraggedByUser(SInt32 from, SInt32 to) { MoveColumn(from, to); }
+    virtual void ColumnResizedByUser(SInt32 column, SInt32 width) { SetColumnWidth(column, width); }
+
 protected:
     // Called after the selector changed the selection (not while locked).
     virtual void SelectionChanged() {}

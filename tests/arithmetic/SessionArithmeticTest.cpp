@@ -220,3 +220,52 @@ TEST_F(ArithmeticTest, ProgrammingErrorsAreReported) {
     helper.PerformOperation();
     EXPECT_EQ(reports, std::vector<std::string>({"index < itsOperations.size()", "itsCurrentOperation != 0"}));
 }
+
+namespace {
+// An operation that only records the timepoints it is handed.
+class RecordingOperation : public XArithmeticOperation {
+public:
+    using XArithmeticOperation::XArithmeticOperation;
+    XString GetName() const override { return "Record"; }
+    void DoOperation(const std::set<double>& timepoints) override { itsTimepoints = timepoints; }
+    std::set<double> itsTimepoints;
+};
+}  // namespace
+
+TEST_F(ArithmeticTest, LinesBesideRegionsAddTheirTimepointsButAreNeverCompared) {
+    const X3DRegion a = Box(0, 0, 0, 4, 4, 1), b = Box(2, 2, 0, 6, 6, 1);
+    const UInt32 one = AddSession("Mixed", {{1, a, 1.0}});
+    {
+        // Lines of timepoints 3 and 1 lying over the regions, as imported lines are.
+        XDBGetMutableSample<XDataMeasurementSession> mixed(one);
+        for (const auto& [id, t] : {std::pair{2, 3.0}, std::pair{3, 1.0}}) {
+            X3DPolyLine line;
+            line.AddLine(line.AddNode({0, 0, 0}), line.AddNode({5, 5, 0}));
+            XPolyLineMeasurementObject object(id, XString("Line " + std::to_string(id)), line);
+            object.SetValue(t, "Timepoint");
+            object.SetValue(7.0, "Total Length");
+            mixed->AddRow(object);
+        }
+        mixed.Commit();
+    }
+    const UInt32 two = AddSession("Regions", {{1, b, 1.0}});
+
+    XArithmeticHelper helper(XViewManager::GetManager().GetTopView(), false);
+    RecordingOperation recording(helper);
+    recording.SetSessionOne(one);
+    recording.SetSessionTwo(two);
+    recording.Perform();
+    EXPECT_EQ(recording.itsTimepoints, (std::set<double>{1.0, 3.0}));
+
+    // Colocalise meets the two regions at timepoint 1; no line is compared or copied.
+    const std::vector<XOutputSession> outputs = DescribeAll(Run(1, one, two));
+    ASSERT_EQ(outputs.size(), 4u);
+    EXPECT_EQ(outputs[0].itsObjects, std::vector<XOutputObject>({Copy(1, 1, a), Copy(2, 1, b)}));
+    EXPECT_TRUE(outputs[1].itsObjects.empty());
+    EXPECT_TRUE(outputs[2].itsObjects.empty());
+    ASSERT_EQ(outputs[3].itsObjects.size(), 1u);
+    EXPECT_EQ(outputs[3].itsObjects[0].itsRegion, Box(2, 2, 0, 4, 4, 1));
+    for (const XOutputSession& output : outputs)
+        for (const XOutputObject& object : output.itsObjects)
+            EXPECT_FALSE(object.itsName.starts_with("Line")) << output.itsName;
+}

@@ -43,6 +43,7 @@ protected:
         fs::create_directories(itsDir);
         labelled_image::Write(itsDir);
         std::ofstream(itsDir / "spots.csv") << "track_id,timepoint,x,y,z\n1,1,2,3,1\n1,2,5,7,1\n";
+        std::ofstream(itsDir / "tree.swc") << "1 1 1 1 1 1 -1\n2 3 2 1 1 1 1\n";
         std::ofstream(itsDir / "text.tif") << "a text file, whatever its name says\n";
         const std::string image = Slurp(itsDir / "image.tif");
         std::ofstream(itsDir / "truncated.tif", std::ios::binary) << image.substr(0, image.size() / 2);
@@ -96,6 +97,7 @@ TEST_F(BadInvocationsTest, EachIsRefusedInOneLineAndChangesNothing) {
         {"measure Nuclei --labels labels.tif", "no image sample has the ID or name \"Nuclei\""},
         {"find-objects Nuclei --channel 1 --threshold 50", "\"Nuclei\""},
         {"import-tracks Blobs spots.csv", "\"Blobs\""},
+        {"import-lines Blobs tree.swc", "\"Blobs\""},
         {"sessions Nuclei", "\"Nuclei\""},
         {"table Cells", "\"Cells\""},
         {"export Cells --format csv --output cells.csv", "\"Cells\""},
@@ -116,6 +118,8 @@ TEST_F(BadInvocationsTest, EachIsRefusedInOneLineAndChangesNothing) {
         {"measure Cells --labels truncated.tif", "truncated.tif"},
         {"measure Cells --labels text.tif", "text.tif"},
         {"import-tracks Cells labels.tif", "labels.tif"},
+        {"import-lines Cells absent.swc", "absent.swc"},
+        {"import-lines Cells spots.csv", "spots.csv: the file is neither SWC (.swc) nor JSON (.json)"},
         // Option values that make no sense.
         {"find-objects Cells --channel 1 --threshold -5", "the threshold -5 is below 0"},
         {"find-objects Cells --channel 1 --threshold nan", "threshold"},
@@ -135,6 +139,9 @@ TEST_F(BadInvocationsTest, EachIsRefusedInOneLineAndChangesNothing) {
         {"measure Cells --labels labels.tif --strategies Nonsense", "\"Nonsense\""},
         {"find-objects Cells --channel 1 --threshold 50 --strategies 99", "\"99\""},
         {"arithmetic divide Nuclei Blobs", "divide"},
+        {"import-lines Cells tree.swc --units mm", "--units"},
+        {"import-lines Cells tree.swc --timepoint 0", "--timepoint"},
+        {"import-lines Cells tree.swc --timepoint 3", "the image has 2 timepoints; there is no timepoint 3"},
         {"no-such-command", "subcommand"},
         {"table Nuclei --no-such-option", "--no-such-option"},
     };

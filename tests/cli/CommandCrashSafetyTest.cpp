@@ -56,6 +56,7 @@ protected:
         fs::create_directories(itsDir);
         labelled_image::Write(itsDir);
         std::ofstream(itsDir / "spots.csv") << "track_id,timepoint,x,y,z\n1,1,2,3,1\n1,2,5,7,1\n2,1,1,1,0\n2,2,2,1,0\n";
+        std::ofstream(itsDir / "tree.swc") << "1 1 1 1 1 1 -1\n2 3 2 1 1 1 1\n3 3 1 2 1 1 1\n";
         itsBaseline = itsDir / "baseline.lmlib";
         for (const Arguments& step : {Arguments{"import", "image.tif", "--name", "Cells"},
                                       Arguments{"measure", "Cells", "--labels", "labels.tif", "--name", "Nuclei"},
@@ -87,6 +88,7 @@ TEST_F(CommandCrashSafetyTest, KilledCommandsLeaveTheLibraryBeforeOrAfter) {
         {"measure", "Cells", "--labels", "labels.tif", "--name", "Labels"},
         {"find-objects", "Cells", "--channel", "DAPI", "--threshold", "500"},
         {"import-tracks", "Cells", "spots.csv"},
+        {"import-lines", "Cells", "tree.swc"},
         {"arithmetic", "colocalise", "Nuclei", "Blobs"},
         {"arithmetic", "merge", "Nuclei", "Blobs"},
         {"join", "Nuclei", "--rows", "0,1"},

@@ -1,4 +1,4 @@
-// The import, measure, find-objects, import-tracks, sessions, strategies and
+// The import, measure, find-objects, import-tracks, import-lines, sessions, strategies and
 // demo commands, run as the program on files and libraries made here.
 #include <fmt/format.h>
 #include <fstream>
@@ -112,6 +112,42 @@ TEST_F(MeasuringCommandsTest, ImportMeasureFindTracksAndListSessions) {
     EXPECT_EQ(MustRun("sessions").out, nucleiOnly);
 }
 
+TEST_F(MeasuringCommandsTest, ImportLinesMakesPolylinesInEitherUnitAsOneUndoStep) {
+    ImportCells();  // 0.5 x 0.5 x 2 µm per voxel
+    WriteText("neuron.swc", "# in micrometres\n1 1 0.5 0.5 0 1 -1\n2 3 2 0.5 0 1 1\n3 3 0.5 2.5 0 1 1\n");
+    const Result swc = MustRun("import-lines Cells neuron.swc --name 'Traced lines'");
+    EXPECT_TRUE(Contains(swc.out, "\"Traced lines\" of image sample 1 \"Cells\": 1 object\n")) << swc.out;
+    EXPECT_TRUE(Contains(swc.out, "Measured with: 1 Timepoint; 2 Line Length\n")) << swc.out;
+    WriteText("graphs.json", R"({"lines": [{"name": "Axon", "nodes": [[1, 1, 0], [4, 1, 0]], "segments": [[0, 1]]}]})");
+    const Result json = MustRun("import-lines Cells graphs.json --timepoint 2");
+    EXPECT_TRUE(Contains(json.out, "\"graphs\" of image sample 1 \"Cells\": 1 object\n")) << json.out;
+    const Result inVoxels = MustRun("import-lines Cells neuron.swc --units voxels --name Voxels");
+    EXPECT_TRUE(Contains(inVoxels.out, "\"Voxels\"")) << inVoxels.out;
+
+    XSampleDB::OpenDefault(itsDir / "cells.lmlib", XOpenMode::kOpenExisting);
+    const std::vector<UInt32> ids = XDataMeasurementSession::GetSessionIDs(1);
+    XSampleDB::CloseDefault();
+    ASSERT_EQ(ids.size(), 3u);
+    {
+        XSampleDB db(itsDir / "cells.lmlib", XOpenMode::kOpenExisting);
+        XDBGetSample<XDataMeasurementSession> traced(ids[0], 0, &db), axon(ids[1], 0, &db), voxels(ids[2], 0, &db);
+        // Nodes at (1, 1, 0), (4, 1, 0) and (1, 5, 0) voxels: 3 + 4.
+        EXPECT_EQ(traced->GetRow(0)->GetName(), "Line 1");
+        EXPECT_DOUBLE_EQ(traced->GetRow(0)->GetValue("Total Length"), 7);
+        EXPECT_DOUBLE_EQ(traced->GetRow(0)->GetValue("Total Calibrated Length"), 3.5);
+        EXPECT_EQ(traced->GetRow(0)->GetValue("Timepoint"), 1);
+        EXPECT_EQ(axon->GetRow(0)->GetName(), "Axon");
+        EXPECT_DOUBLE_EQ(axon->GetRow(0)->GetValue("Total Length"), 3);
+        EXPECT_EQ(axon->GetRow(0)->GetValue("Timepoint"), 2);
+        // The same numbers read as voxels: (1, 1, 0), (2, 1, 0) and (1, 3, 0), halves rounded away from 0.
+        EXPECT_DOUBLE_EQ(voxels->GetRow(0)->GetValue("Total Length"), 1 + 2);
+    }
+    const Result table = MustRun("table 'Traced lines'");
+    EXPECT_TRUE(Contains(table.out, "Total Length")) << table.out;
+    EXPECT_TRUE(Contains(table.out, "Line 1")) << table.out;
+    EXPECT_EQ(MustRun("undo").out, "Undid \"Import Lines\"\n");
+}
+
 TEST_F(MeasuringCommandsTest, StrategiesListsTheRegistryAndTheOptionRestrictsMeasuring) {
     const Result listed = MustRun("strategies");
     const std::string width = std::string(34 - 21, ' ');
@@ -140,6 +176,7 @@ TEST_F(MeasuringCommandsTest, FailingCommandsSayWhyAndLeaveTheLibraryUnchanged) 
     ImportCells();
     MustRun("measure Cells --labels labels.tif --name Nuclei");
     WriteText("broken.csv", "track_id,frame,x,y,z\n1,0,1,1,1\n1,1,one,1,1\n");
+    WriteText("broken.swc", "# id type x y z radius parent\n1 1 1 1 1 1 -1\n2 1 1 1 1 1 9\n");
     WriteText("not-an-image.tif", "plain text");
     labelled_image::WriteTiff(itsDir / "small-labels.tif", 2, {"L"}, [](UInt32 t, UInt32) {
         return labelled_image::MakeLabels(t, X3DRect(0, 0, 0, 6, 10, 4));
@@ -149,6 +186,7 @@ TEST_F(MeasuringCommandsTest, FailingCommandsSayWhyAndLeaveTheLibraryUnchanged) 
 
     const std::pair<std::string, std::string> cases[] = {
         {"import-tracks Cells broken.csv", "broken.csv, line 3: the x \"one\" is not a number"},
+        {"import-lines Cells broken.swc", "broken.swc, line 3: the parent 9 of node 2 does not exist"},
         {"measure Cells --labels small-labels.tif", "holds 6 x 10 x 4 voxels, 2 timepoints; the image has 12 x 10"},
         {"measure Cells --labels absent.tif", "absent.tif"},
         {"measure Cells --labels labels.tif --strategies 9", "\"9\" does not measure region objects of 3D data"},
@@ -198,7 +236,8 @@ TEST_F(MeasuringCommandsTest, FailingCommandsSayWhyAndLeaveTheLibraryUnchanged) 
 }
 
 TEST_F(MeasuringCommandsTest, EveryNewCommandExplainsItselfWithAnExample) {
-    for (const char* command : {"import", "measure", "find-objects", "import-tracks", "sessions", "strategies", "demo"}) {
+    for (const char* command :
+         {"import", "measure", "find-objects", "import-tracks", "import-lines", "sessions", "strategies", "demo"}) {
         SCOPED_TRACE(command);
         const Result help = Run(std::string(command) + " --help", "");
         EXPECT_EQ(help.status, 0) << help.err;
@@ -212,12 +251,13 @@ TEST_F(MeasuringCommandsTest, DemoGeneratesMeasuresAndExportsTheSampleData) {
     ASSERT_EQ(demo.status, 0) << demo.err << demo.out;
     EXPECT_FALSE(Contains(demo.out, "\x1b"));
     const std::filesystem::path folder = itsDir / "the demo";
-    for (const char* file : {"sample.tif", "sample-labels.tif", "sample-tracks.csv", "measurements.lmlib", "Nuclei.csv",
-                             "Spots.csv", "Spot tracks.csv"})
+    for (const char* file : {"sample.tif", "sample-labels.tif", "sample-tracks.csv", "sample-traced.swc",
+                             "measurements.lmlib", "Nuclei.csv", "Spots.csv", "Spot tracks.csv"})
         EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
     for (const char* text : {"$ legacy-measurements --library 'the demo/measurements.lmlib' measure Sample",
                              "Made session", "Voxel Count", "Mean DAPI", "Surface Area", "Skeletal Length",
-                             "Track Velocity", "--view summary", "Variance"})
+                             "Track Velocity", "--view summary", "Variance", "import-lines Sample",
+                             "Session 9 \"Traced lines\": 2 objects", "Longest Length (\xC2\xB5m)"})
         EXPECT_TRUE(Contains(demo.out, text)) << text;
 
     XSampleDB library(folder / "measurements.lmlib", XOpenMode::kOpenExisting);
@@ -233,6 +273,7 @@ TEST_F(MeasuringCommandsTest, DemoGeneratesMeasuresAndExportsTheSampleData) {
     EXPECT_GT(counts["Nuclei"], 0u);
     EXPECT_GT(counts["Spots"], 0u);
     EXPECT_GT(counts["Spot tracks"], 0u);
+    EXPECT_EQ(counts["Traced lines"], 2u);
     // The export holds a header line and one line per object, after the leading line break.
     const std::string nuclei = Slurp(folder / "Nuclei.csv");
     EXPECT_EQ(size_t(std::count(nuclei.begin(), nuclei.end(), '\n')), counts["Nuclei"] + 2);

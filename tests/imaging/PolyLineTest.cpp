@@ -71,6 +71,31 @@ TEST(PolyLine, DeletingLinesAndNodesKeepsBothSidesInStep) {
     EXPECT_EQ(p.AddNode({9, 9, 9}), 5u);
 }
 
+TEST(PolyLine, NodesAreFoundByIDAfterRemovalsAndLinesToAHubAreRefusedTwice) {
+    X3DPolyLine p = MakeTee();
+    p.DeleteNode(1);  // every node now sits one place before its ID
+    const UInt32 e = p.AddNode({5, 5, 5});
+    for (UInt32 id : {2u, 3u, 4u, e}) {
+        ASSERT_NE(p.GetNodeIndex(id), X3DPolyLine::kNoNode) << id;
+        EXPECT_EQ(p.GetNode(p.GetNodeIndex(id)).GetID(), id);
+    }
+    EXPECT_EQ(p.GetNodeIndex(1), X3DPolyLine::kNoNode);
+    EXPECT_EQ(p.GetNodeIndex(0), X3DPolyLine::kNoNode);
+
+    // A hub of many lines: a repeat is found whichever end has fewer lines.
+    X3DPolyLine hub;
+    const UInt32 centre = hub.AddNode({0, 0, 0});
+    std::vector<UInt32> leaves;
+    for (SInt32 i = 1; i <= 5; ++i) leaves.push_back(hub.AddNode({i, 0, 0}));
+    for (UInt32 leaf : leaves) EXPECT_TRUE(hub.AddLine(centre, leaf));
+    EXPECT_FALSE(hub.AddLine(leaves[3], centre));
+    EXPECT_FALSE(hub.AddLine(centre, leaves[4]));
+    EXPECT_TRUE(hub.AddLine(leaves[0], leaves[1]));
+    EXPECT_FALSE(hub.AddLine(leaves[1], leaves[0]));
+    EXPECT_EQ(hub.GetLineCount(), 6u);
+    EXPECT_EQ(hub.FindNode(centre)->GetLineCount(), 5u);
+}
+
 TEST(PolyLine, StreamRoundTripAndClone) {
     X3DPolyLine p = MakeTee();
     p.DeleteNode(1);  // a gap in the IDs
@@ -125,6 +150,12 @@ TEST(PolyLine, DamagedStreamsAreRefusedAndLeaveThePolyLineAlone) {
         {"line to an absent node", HandStream(3, two, {{1, 7}}), kErrStreamCorrupt},
         {"line to itself", HandStream(3, two, {{2, 2}}), kErrStreamCorrupt},
         {"line twice", HandStream(3, two, {{1, 2}, {2, 1}}), kErrStreamCorrupt},
+        {"line to a hub twice", HandStream(5, {{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 2, 0, 0}, {4, 3, 0, 0}},
+                                           {{1, 2}, {1, 3}, {1, 4}, {4, 1}}),
+         kErrStreamCorrupt},
+        {"hub line twice", HandStream(5, {{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 2, 0, 0}, {4, 3, 0, 0}},
+                                      {{1, 2}, {1, 3}, {1, 4}, {1, 3}}),
+         kErrStreamCorrupt},
         {"repeated node ID", HandStream(3, {{1, 0, 0, 0}, {1, 1, 1, 1}}, {}), kErrStreamCorrupt},
         {"node ID not below the next ID", HandStream(2, two, {}), kErrStreamCorrupt},
         {"node count beyond the stream", HandStream(3, two, {}, 0x10000000), kErrStreamCorrupt},

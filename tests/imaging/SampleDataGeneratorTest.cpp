@@ -1,6 +1,7 @@
 // The bundled sample data: deterministic, realistic enough to measure, and
 // consistent between the image, the label image and the tracks.
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "ImagingTestSupport.h"
@@ -38,6 +39,7 @@ TEST(SampleDataGenerator, TheSameOptionsGiveTheSameDataByteForByte) {
     EXPECT_EQ(ReadBytes(first.itsImage), ReadBytes(second.itsImage));
     EXPECT_EQ(ReadBytes(first.itsLabels), ReadBytes(second.itsLabels));
     EXPECT_EQ(ReadBytes(first.itsTracks), ReadBytes(second.itsTracks));
+    EXPECT_EQ(ReadBytes(first.itsTracedLines), ReadBytes(second.itsTracedLines));
 
     XSampleDataGenerator::Options reseeded = small;
     reseeded.itsSeed += 1;
@@ -158,3 +160,33 @@ TEST_F(SampleDataFiles, SpotsAreBrightInsideTheirNucleiOrOutsideAllAndTracked) {
     EXPECT_EQ(rows, spots.size() * 3);
 }
 }  // namespace
+
+TEST_F(SampleDataFiles, TheTracedLinesAreTwoTreesInsideTheImageInMicrometres) {
+    const XSampleDataGenerator::Options& o = ourGenerator->GetOptions();
+    const double size[3] = {o.itsWidth * o.itsCalibration[0], o.itsHeight * o.itsCalibration[1],
+                            o.itsDepth * o.itsCalibration[2]};
+    const std::vector<char> bytes = ReadBytes(ourFiles.itsTracedLines);
+    std::istringstream swc(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    size_t nodes = 0, roots = 0, branchPoints = 0;
+    std::map<long, int> children;
+    while (std::getline(swc, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        long id, type, parent;
+        double p[3], radius;
+        ASSERT_TRUE(fields >> id >> type >> p[0] >> p[1] >> p[2] >> radius >> parent) << line;
+        EXPECT_EQ(id, long(++nodes));
+        EXPECT_LT(parent, id) << line;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(p[axis], 0) << line;
+            EXPECT_LT(p[axis], size[axis]) << line;
+        }
+        if (parent == -1) ++roots;
+        else ++children[parent];
+    }
+    for (const auto& [id, count] : children) branchPoints += count > 1;
+    EXPECT_EQ(roots, 2u);
+    EXPECT_EQ(branchPoints, 2u);  // the soma and the fork
+    EXPECT_GT(nodes, 20u);
+}

@@ -3,6 +3,7 @@
 // registered strategies, stored as one undo step or not at all.
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
@@ -20,7 +21,9 @@
 #include "XMeasurementStrategy.h"
 #include "XMeasurementStrategyManager.h"
 #include "XMeasuringTask.h"
+#include "XLineGraphReader.h"
 #include "XNiceColours.h"
+#include "XPolyLineMeasurementObject.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
@@ -417,4 +420,243 @@ TEST(TrackCsvReader, GroupsSpotsByTrackInAscendingOrderAndKeepsLineNumbers) {
     EXPECT_EQ(first.itsPosition[0], 1.25);
     EXPECT_EQ(first.itsPosition[2], 0.0);  // no z column
     EXPECT_EQ(read.itsTracks[1].itsSpots[1].itsLine, 4u);
+}
+
+namespace {
+
+const XPolyLineMeasurementObject& LineAt(const XDataMeasurementSession& session, size_t row) {
+    const auto* line = dynamic_cast<const XPolyLineMeasurementObject*>(session.GetRow(row));
+    if (!line) throw std::runtime_error("not a polyline object");
+    return *line;
+}
+
+std::vector<X3DPoint> PointsOf(const X3DPolyLine& line) {
+    std::vector<X3DPoint> points;
+    for (const auto& node : line.GetNodes()) points.push_back(node.GetPoint());
+    return points;
+}
+
+}  // namespace
+
+TEST_F(MeasuringTaskTest, LineGraphsBecomePolylinesMeasuredByTheirLengthsAndTimepoint) {
+    // A straight line of (3, 4, 0); a T with arms of 1, 2 and 3 at its own
+    // timepoint 1; a triangle of sides 3, 4, 5 with a tail of 4.
+    const auto path = WriteText("graphs.json", R"({"lines": [
+        {"name": "Straight", "nodes": [[0, 0, 0], [3, 4, 0]], "segments": [[0, 1]]},
+        {"nodes": [[5, 5, 1], [6, 5, 1], [5, 7, 1], [2, 5, 1]], "segments": [[0, 1], [0, 2], [3, 0]], "timepoint": 1},
+        {"name": "Loop \u00b5", "nodes": [[0, 0, 0], [3, 0, 0], [0, 4, 0], [7, 0, 0]],
+         "segments": [[0, 1], [1, 2], [2, 0], [1, 3]]}]})");
+    XMeasuringTask task(itsImage);
+    const XMeasuringTask::Result result =
+        task.ImportLines(path, "Traced", XMeasuringTask::LineUnits::kFormatDefault, 2);
+    std::vector<UInt32> ids;
+    for (const XMeasurementStrategy* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
+    EXPECT_EQ(ids, (std::vector<UInt32>{1, 2}));
+    EXPECT_EQ(XSampleDB::GetDB().GetUndoName(), "Import Lines");
+    EXPECT_EQ(XDataMeasurementSession::GetSessionIDs(itsImage), std::vector<UInt32>{result.itsSessionID});
+
+    XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
+    EXPECT_EQ(session->GetName(), "Traced");
+    ASSERT_EQ(session->GetRowCount(), 3u);
+    struct Expected {
+        const char* name;
+        double timepoint, total, calibratedTotal, longest, calibratedLongest;
+        size_t lines;
+    };
+    // Calibration 0.5 x 0.5 x 2 µm per voxel.
+    const Expected expected[] = {{"Straight", 2, 5, 2.5, NAN, NAN, 1},
+                                 {"Line 2", 1, 6, 3, 5, 2.5, 3},
+                                 {"Loop \xB5", 2, 16, 8, 16, 8, 4}};
+    for (size_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const XPolyLineMeasurementObject& line = LineAt(*session, row);
+        const Expected& e = expected[row];
+        EXPECT_EQ(line.GetName(), e.name);
+        EXPECT_EQ(line.GetID(), SInt32(row + 1));
+        EXPECT_EQ(line.GetColour(), DefaultColour(SInt64(row + 1)));
+        EXPECT_EQ(line.GetPolyLine().GetColour(), DefaultColour(SInt64(row + 1)));
+        EXPECT_EQ(line.GetPolyLine().GetLineCount(), e.lines);
+        EXPECT_EQ(line.GetValue("Timepoint"), e.timepoint);
+        EXPECT_EQ(line.GetValue("Time"), (e.timepoint - 1) * 10.0 * 1e6);
+        EXPECT_DOUBLE_EQ(line.GetValue("Total Length"), e.total);
+        EXPECT_DOUBLE_EQ(line.GetValue("Total Calibrated Length"), e.calibratedTotal);
+        if (std::isnan(e.longest)) {
+            EXPECT_TRUE(std::isnan(line.GetValue("Longest Length")));
+            EXPECT_TRUE(std::isnan(line.GetValue("Calibrated Longest Length")));
+        } else {
+            EXPECT_DOUBLE_EQ(line.GetValue("Longest Length"), e.longest);
+            EXPECT_DOUBLE_EQ(line.GetValue("Calibrated Longest Length"), e.calibratedLongest);
+        }
+    }
+    EXPECT_EQ(PointsOf(LineAt(*session, 1).GetPolyLine()),
+              (std::vector<X3DPoint>{{5, 5, 1}, {6, 5, 1}, {5, 7, 1}, {2, 5, 1}}));
+}
+
+TEST_F(MeasuringTaskTest, EachSwcTreeIsOneLineInTheOrderOfItsRoot) {
+    // In micrometres (0.5 x 0.5 x 2 per voxel). Node 3 comes before its
+    // parent 7, the root of the second tree; node 11 rounds to the voxel of its
+    // parent 10 and is kept, joined by a line of length 0.
+    const std::string text = "# two trees\n"
+                             "10 1 2 2 2 1 -1\n"
+                             "3 3 3.5 2 2 1 7   # before its parent\n"
+                             "7\t3\t0.5\t2\t2\t1\t-1\r\n"
+                             "11 3 2.1 2 2 1 10\n"
+                             "\n"
+                             "12 3 2 4 2 1 11\n";
+    XMeasuringTask task(itsImage);
+    const XMeasuringTask::Result result =
+        task.ImportLines(WriteText("neuron.swc", text), "Neuron", XMeasuringTask::LineUnits::kFormatDefault, 1);
+    XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
+    ASSERT_EQ(session->GetRowCount(), 2u);
+    const XPolyLineMeasurementObject& first = LineAt(*session, 0);
+    const XPolyLineMeasurementObject& second = LineAt(*session, 1);
+    EXPECT_EQ(first.GetName(), "Line 1");
+    EXPECT_EQ(second.GetName(), "Line 2");
+    EXPECT_EQ(PointsOf(first.GetPolyLine()), (std::vector<X3DPoint>{{4, 4, 1}, {4, 4, 1}, {4, 8, 1}}));
+    EXPECT_EQ(first.GetPolyLine().GetLineCount(), 2u);
+    EXPECT_DOUBLE_EQ(first.GetValue("Total Length"), 4);
+    EXPECT_DOUBLE_EQ(first.GetValue("Total Calibrated Length"), 2);
+    EXPECT_EQ(PointsOf(second.GetPolyLine()), (std::vector<X3DPoint>{{7, 4, 1}, {1, 4, 1}}));
+    EXPECT_DOUBLE_EQ(second.GetValue("Total Length"), 6);
+
+    // The reader: nodes in file order per tree, each joined to its parent (parent first).
+    std::istringstream in(text);
+    std::vector<XLineGraphReader::Graph> graphs;
+    XLineGraphReader::Read(in, XLineGraphReader::Format::kSwc, "neuron",
+                           [&](XLineGraphReader::Graph&& graph) { graphs.push_back(std::move(graph)); });
+    ASSERT_EQ(graphs.size(), 2u);
+    using Segments = std::vector<std::pair<UInt32, UInt32>>;
+    EXPECT_EQ(graphs[0].itsSegments, (Segments{{0, 1}, {1, 2}}));
+    EXPECT_EQ(graphs[0].itsNodeLines, (std::vector<UInt64>{2, 5, 7}));
+    EXPECT_EQ(graphs[1].itsSegments, (Segments{{1, 0}}));
+    EXPECT_EQ(graphs[1].DescribeNode(1), "neuron, line 4");
+    EXPECT_EQ(graphs[1].itsTimepoint, 0u);
+}
+
+TEST_F(MeasuringTaskTest, LinesInMicrometresAndInVoxelsGiveTheSameVoxelLengths) {
+    // A branched tree in voxels, and the same in micrometres (0.5 x 0.5 x 2
+    // per voxel) a little off the voxel centres.
+    const std::vector<X3DPoint> voxels = {{1, 1, 0}, {4, 1, 0}, {4, 5, 0}, {7, 1, 1}, {4, 1, 3}};
+    const std::vector<std::array<double, 3>> micrometres = {
+        {0.6, 0.5, 0.3}, {2.1, 0.4, 0}, {1.9, 2.6, -0.5}, {3.5, 0.55, 2.4}, {2, 0.5, 6.9}};
+    const int parents[] = {-1, 1, 2, 2, 2};
+    auto swc = [&](bool inMicrometres) {
+        std::string text;
+        for (size_t i = 0; i < voxels.size(); ++i) {
+            const auto& m = micrometres[i];
+            text += inMicrometres ? fmt::format("{} 0 {} {} {} 1 {}\n", i + 1, m[0], m[1], m[2], parents[i])
+                                  : fmt::format("{} 0 {} {} {} 1 {}\n", i + 1, voxels[i].x, voxels[i].y, voxels[i].z,
+                                                parents[i]);
+        }
+        return text;
+    };
+    auto json = [&](bool inMicrometres) {
+        std::string nodes;
+        for (size_t i = 0; i < voxels.size(); ++i) {
+            const auto& m = micrometres[i];
+            nodes += (i ? ", " : "") + (inMicrometres ? fmt::format("[{}, {}, {}]", m[0], m[1], m[2])
+                                                      : fmt::format("[{}, {}, {}]", voxels[i].x, voxels[i].y,
+                                                                    voxels[i].z));
+        }
+        return R"({"lines": [{"nodes": [)" + nodes + R"(], "segments": [[0, 1], [1, 2], [1, 3], [1, 4]]}]})";
+    };
+    using Units = XMeasuringTask::LineUnits;
+    const std::tuple<std::string, std::string, Units> cases[] = {
+        {"um.swc", swc(true), Units::kFormatDefault},
+        {"voxels.swc", swc(false), Units::kVoxels},
+        {"voxels.json", json(false), Units::kFormatDefault},
+        {"um.json", json(true), Units::kMicrometres},
+    };
+    for (const auto& [name, text, units] : cases) {
+        SCOPED_TRACE(name);
+        XMeasuringTask task(itsImage);
+        const XMeasuringTask::Result result = task.ImportLines(WriteText(name, text), "Tree", units, 1);
+        XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
+        ASSERT_EQ(session->GetRowCount(), 1u);
+        const XPolyLineMeasurementObject& line = LineAt(*session, 0);
+        EXPECT_EQ(PointsOf(line.GetPolyLine()), voxels);
+        EXPECT_DOUBLE_EQ(line.GetValue("Total Length"), 10 + std::sqrt(10.0));
+        EXPECT_DOUBLE_EQ(line.GetValue("Total Calibrated Length"), 1.5 + 2 + 2.5 + 6);
+        // The longest path in voxels and the longest in micrometres take different branches.
+        EXPECT_DOUBLE_EQ(line.GetValue("Longest Length"), 4 + std::sqrt(10.0));
+        EXPECT_DOUBLE_EQ(line.GetValue("Calibrated Longest Length"), 2.5 + 6);
+    }
+}
+
+TEST_F(MeasuringTaskTest, BrokenLineFilesNameTheLineOrEntryAndLeaveTheLibraryUnchanged) {
+    const auto before = TakeSnapshot();
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* fragment;
+    };
+    // The image is 12 x 10 x 4 voxels, 6 x 5 x 8 µm.
+    const Case cases[] = {
+        {"x.swc", "1 1 1 1 1 1 -1\n2 1 x 1 1 1 1\n", "line 2: the x \"x\" is not a number"},
+        {"nan.swc", "1 1 nan 1 1 1 -1\n", "line 1: the x \"nan\" is not a number"},
+        {"parent.swc", "1 1 1 1 1 1 -1\n2 1 1 1 1 1 5\n", "line 2: the parent 5 of node 2 does not exist"},
+        {"cycle.swc", "# a loop\n1 1 1 1 1 1 -1\n3 1 1 1 1 1 2\n2 1 1 1 1 1 3\n4 1 1 1 1 1 2\n",
+         "line 3: node 3 is in a cycle of parents (3, 2) that leads to no root"},
+        {"self.swc", "1 1 1 1 1 1 1\n", "line 1: node 1 is its own parent"},
+        {"twice.swc", "1 1 1 1 1 1 -1\n2 1 1 1 1 1 1\n1 1 1 1 1 1 -1\n",
+         "line 3: the id 1 is given again (first at line 1)"},
+        {"short.swc", "1 1 1 1 1 -1\n", "line 1: 6 fields where a node has 7: id type x y z radius parent"},
+        {"id.swc", "1.5 1 1 1 1 1 -1\n", "line 1: the id \"1.5\" is not a whole number of 0 or more"},
+        {"root.swc", "1 1 1 1 1 1 -2\n", "line 1: the parent \"-2\" is neither -1 (a root) nor a node's id"},
+        {"outside.swc", "1 1 1 1 1 1 -1\n2 1 6 1 1 1 1\n",
+         "line 2: the node at (6, 1, 1) lies outside the image of 12 x 10 x 4 voxels (6 x 5 x 8 \xB5m"},
+        {"empty.swc", "# nothing\n\n", "the file holds no nodes"},
+        {"text.json", R"({"lines": [{"nodes": [[0, "a", 0]]}]})",
+         "entry 1, node 0: a coordinate is a text, not a number"},
+        {"absent.json", R"({"lines": [{"name": "A", "nodes": [[0, 0, 0], [1, 0, 0]], "segments": [[0, 2]]}]})",
+         "entry 1 (\"A\"): segment 0 names node 2; the entry has 2 nodes (0 to 1)"},
+        {"self.json", R"({"lines": [{"nodes": [[0, 0, 0], [1, 0, 0]], "segments": [[0, 1], [1, 1]]}]})",
+         "entry 1: segment 1 joins node 1 to itself"},
+        {"twice.json",
+         R"({"lines": [{"nodes": [[0, 0, 0], [1, 0, 0], [2, 0, 0]], "segments": [[0, 1], [1, 2], [1, 0]]}]})",
+         "entry 1: segments 0 and 2 both join nodes 1 and 0"},
+        {"outside.json", R"({"lines": [{"nodes": [[0, 0, 0]]}, {"nodes": [[0, 0, 0], [11.6, 0, 0]]}]})",
+         "entry 2, node 1: the node at (11.6, 0, 0) lies outside the image of 12 x 10 x 4 voxels (positions are "
+         "read in voxels)"},
+        {"pair.json", R"({"lines": [{"nodes": [[0, 0]]}]})", "entry 1: node 0 has 2 coordinates; a node is [x, y, z]"},
+        {"key.json", R"({"lines": [{"nodes": [[0, 0, 0]], "segment": []}]})", "entry 1: unknown key \"segment\""},
+        {"syntax.json", "{\"lines\": [\n{\"nodes\": [[0, 0, 0]]}\n,,]}", "not valid JSON: parse error at line 3"},
+        {"none.json", R"({"lines": []})", "the file holds no lines"},
+        {"object.json", R"({})", "the file has no \"lines\" list"},
+        {"list.json", R"([1, 2])", "the file is not an object"},
+        {"late.json", R"({"lines": [{"nodes": [[0, 0, 0]], "timepoint": 3}]})",
+         "entry 1: the timepoint 3 is beyond the image's 2"},
+        {"zero.json", R"({"lines": [{"nodes": [[0, 0, 0]], "timepoint": 0}]})",
+         "entry 1: the timepoint 0 is not a whole number of 1 or more"},
+        {"nodes.json", R"({"lines": [{"name": "x"}]})", "entry 1 (\"x\"): the entry has no nodes"},
+        {"flat.json", R"({"lines": [{"nodes": [0, 0, 0]}]})", "entry 1: node 0 is the number 0, not [x, y, z]"},
+        {"named.json", R"({"lines": [{"name": 7, "nodes": [[0, 0, 0]]}]})",
+         "entry 1: \"name\" is the number 7, not a text"},
+        {"entry.json", R"({"lines": [[0, 0, 0]]})", "entry 1 is a list, not an object"},
+        {"index.json", R"({"lines": [{"nodes": [[0, 0, 0]], "segments": [[0, 0.5]]}]})",
+         "entry 1, segment 0: the node index 0.5 is not a whole number of 0 or more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XMeasuringTask task(itsImage);
+        const auto path = WriteText(c.name, c.text);
+        const XException e =
+            Failure([&] { task.ImportLines(path, "Broken", XMeasuringTask::LineUnits::kFormatDefault, 1); });
+        EXPECT_EQ(e.GetErrorNumber(), kErrFile);
+        EXPECT_NE(e.GetText().find(path.string()), std::string::npos) << e.GetText();
+        EXPECT_NE(e.GetText().find(c.fragment), std::string::npos) << e.GetText();
+        EXPECT_EQ(TakeSnapshot(), before);
+    }
+
+    XMeasuringTask task(itsImage);
+    const auto units = XMeasuringTask::LineUnits::kFormatDefault;
+    const auto good = WriteText("good.swc", "1 1 1 1 1 1 -1\n");
+    EXPECT_EQ(Failure([&] { task.ImportLines(good, "Late", units, 3); }).GetErrorNumber(), kErrBadArgument);
+    EXPECT_EQ(Failure([&] { task.ImportLines(good, "Early", units, 0); }).GetErrorNumber(), kErrBadArgument);
+    EXPECT_EQ(Failure([&] { task.ImportLines(WriteText("lines.txt", "1 1 1 1 1 1 -1\n"), "Text", units, 1); })
+                  .GetErrorNumber(),
+              kErrBadArgument);
+    EXPECT_EQ(Failure([&] { task.ImportLines(itsDir / "absent.swc", "Absent", units, 1); }).GetErrorNumber(),
+              kErrFile);
+    EXPECT_EQ(TakeSnapshot(), before);
 }

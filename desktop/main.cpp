@@ -1,0 +1,92 @@
+// legacy-measurements-desktop: the desktop application of Legacy Measurements.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
+#include <cstdlib>
+
+#include "XDesktopApplication.h"
+#include "XException.h"
+#include "XProgress.h"
+
+namespace {
+std::string DefaultLibrary() {
+    const char* fromEnvironment = std::getenv("LEGACY_MEASUREMENTS_LIBRARY");
+    if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+    return "measurements.lmlib";
+}
+
+int Fail(const QString& text) {
+    std::fprintf(stderr, "legacy-measurements-desktop: %s\n", text.toUtf8().constData());
+    return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Screenshots need no display: use the offscreen platform unless one was chosen.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--screenshot" && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("legacy-measurements-desktop"));
+    QApplication::setOrganizationName(QStringLiteral("legacy-measurements"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The desktop of Legacy Measurements: the sample library, and measurement sessions as tables.\n"
+                       "The library is --library FILE, else $LEGACY_MEASUREMENTS_LIBRARY, else measurements.lmlib."));
+    parser.addHelpOption();
+    QCommandLineOption library(QStringLiteral("library"), QStringLiteral("The sample library file."), QStringLiteral("FILE"),
+                               QString::fromStdString(DefaultLibrary()));
+    QCommandLineOption show(QStringLiteral("show"), QStringLiteral("Open the view of a session (name or ID)."),
+                            QStringLiteral("SESSION"));
+    QCommandLineOption table(QStringLiteral("table"), QStringLiteral("The table to show: objects, track or summary."),
+                             QStringLiteral("TABLE"), QStringLiteral("objects"));
+    QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size for --screenshot."), QStringLiteral("WxH"),
+                            QStringLiteral("1100x700"));
+    QCommandLineOption menu(QStringLiteral("menu"), QStringLiteral("A menu shown open in the screenshot."),
+                            QStringLiteral("TITLE"));
+    QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                  QStringLiteral("Write the laid-out window as a PNG and exit (no display needed)."),
+                                  QStringLiteral("FILE"));
+    QCommandLineOption dialog(QStringLiteral("dialog"),
+                              QStringLiteral("The dialog of a view command shown open in the screenshot, by its menu text."),
+                              QStringLiteral("COMMAND"));
+    parser.addOptions({library, show, table, size, menu, dialog, screenshot});
+    parser.addPositionalArgument(QStringLiteral("SAMPLE"), QStringLiteral("A sample to open (name or ID)."), QStringLiteral("[SAMPLE]"));
+    parser.process(application);
+
+    const auto chosenTable = XDesktopApplication::ParseTable(parser.value(table).toStdString());
+    if (!chosenTable) return Fail(QStringLiteral("--table must be objects, track or summary"));
+    QSize windowSize;
+    {
+        const QStringList parts = parser.value(size).split(QLatin1Char('x'));
+        bool okW = false, okH = false;
+        if (parts.size() == 2) windowSize = QSize(parts[0].toInt(&okW), parts[1].toInt(&okH));
+        if (!okW || !okH || windowSize.width() < 200 || windowSize.height() < 150 || windowSize.width() > 10000 ||
+            windowSize.height() > 10000)
+            return Fail(QStringLiteral("--size must be WIDTHxHEIGHT, from 200x150 to 10000x10000"));
+    }
+    if (parser.positionalArguments().size() > 1) return Fail(QStringLiteral("at most one SAMPLE"));
+
+    try {
+        XDesktopApplication desktop(parser.value(library).toStdString());
+        if (parser.isSet(show)) desktop.ShowSession(parser.value(show).toStdString(), *chosenTable);
+        else if (!parser.positionalArguments().isEmpty())
+            desktop.ShowSample(parser.positionalArguments().front().toStdString());
+        if (parser.isSet(screenshot)) {
+            const bool written =
+                parser.isSet(dialog)
+                    ? desktop.ScreenshotDialog(parser.value(screenshot).toStdString(), windowSize, parser.value(dialog))
+                    : desktop.Screenshot(parser.value(screenshot).toStdString(), windowSize, parser.value(menu));
+            if (!written)
+                return Fail(QStringLiteral("cannot write the screenshot ") + parser.value(screenshot));
+            return 0;
+        }
+        desktop.GetWindow().resize(windowSize);
+        desktop.GetWindow().show();
+        return application.exec();
+    } catch (const XException& e) {
+        return Fail(QString::fromStdString(e.GetText().ToUTF8()));
+    } catch (const std::exception& e) {
+        return Fail(QString::fromUtf8(e.what()));
+    }
+}
