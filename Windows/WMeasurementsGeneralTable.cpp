@@ -1,10 +1,10 @@
 #include "WMeasurementsGeneralTable.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "XAppMessageCentre.h"
+#include "XAsciiText.h"
 #include "XMessageSampleChanged.h"
 #include "XMessageUpdateTrackFeedback.h"
 #include "XPolyLineMeasurementObject.h"
@@ -18,7 +18,7 @@ static constexpr XVersion kExternalObjectClass{15302, 0};
 static bool IsNumericText(const XString& text) {
     if (text.empty()) return false;
     char first = text.front();
-    if (!(std::isdigit(static_cast<unsigned char>(first)) || first == '-' || first == '.')) return false;
+    if (!(XAsciiText::IsDigit(first) || first == '-' || first == '.')) return false;
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();

@@ -205,6 +205,14 @@ XString WMeasurementsSessionTable::GetColumnHeading(SInt32 column) const {
     return XString(text.itsSecondLine + " [" + text.itsFirstLine + "]");
 }
 
+XString WMeasurementsSessionTable::GetColumnKey(SInt32 column) const {
+    const XColumnPair& pair = GetColumn(column);
+    if (!pair.itsStrategy) return GetColumnHeading(column);
+    XString key = pair.itsStrategy->GetMeasurementName();
+    if (!pair.itsChannelName.empty()) key += " [" + pair.itsChannelName + "]";
+    return key;
+}
+
 XString WMeasurementsSessionTable::GetCellText(const XDataMeasurementSession& session, SInt32 row,
                                                SInt32 column) const {
     const XColumnPair& pair = GetColumn(column);
@@ -219,6 +227,14 @@ double WMeasurementsSessionTable::GetCellValue(const XDataMeasurementSession& se
     const XMeasurementObject* object = GetRowObject(session, row);
     if (!object || !pair.itsStrategy) return std::nan("");
     return pair.itsStrategy->GetCellValue(*object, pair);
+}
+
+XString WMeasurementsSessionTable::GetExportCellText(const XDataMeasurementSession& session, SInt32 row,
+                                                     SInt32 column) const {
+    const XColumnPair& pair = GetColumn(column);
+    const XMeasurementObject* object = GetRowObject(session, row);
+    if (!object || !pair.itsStrategy) return XString();
+    return pair.itsStrategy->GetExportText(*object, pair);
 }
 
 bool WMeasurementsSessionTable::IsColumnNumeric(SInt32 column) const {
@@ -424,21 +440,26 @@ void WMeasurementsSessionTable::Export(XStream& stream, bool header, const XStri
 
     auto writeLine = [&](auto&& cellText) {
         XString line;
+        bool first = true;
         for (SInt32 c = 0; c < columnCount; ++c) {
             if (!exportable[static_cast<size_t>(c)]) continue;
+            if (!first) line += separator;
+            first = false;
             line += quote + EscapeCell(cellText(c), quote, separator) + quote;
-            if (c + 1 < columnCount) line += separator;
         }
         line += "\r\n";
         stream.WriteBuffer8(line.data(), line.size());
     };
 
-    if (header) writeLine([&](SInt32 c) { return GetColumnHeading(c); });
+    if (header)
+        writeLine([&](SInt32 c) {
+            return itsExportHeadings == ExportHeadings::kKeys ? GetColumnKey(c) : GetColumnHeading(c);
+        });
     if (rows.empty() || columnCount == 0) return;
     auto session = OpenSession();
     XProgress progress(static_cast<UInt32>(rows.size() * exportableCount), 3, 2000, false);
     for (SInt32 row : rows) {
-        writeLine([&](SInt32 c) { return GetCellText(*session, row, c); });
+        writeLine([&](SInt32 c) { return GetExportCellText(*session, row, c); });
         progress.Increment(static_cast<UInt32>(exportableCount));
     }
 }

@@ -60,11 +60,21 @@ public:
     HeaderText GetHeaderText(SInt32 column) const override;
     // The one-line heading: "name" or "name [channel]".
     XString GetColumnHeading(SInt32 column) const;
+    // The column's measurement key as one line, unique in the table:
+    // "Surface Area (Cal.)", "Mean [DAPI]" (the channel whenever the key
+    // has one); the heading for a column without a display strategy.
+    XString GetColumnKey(SInt32 column) const;
+
+    // What heads the columns of an export: the headings as shown, or the keys.
+    enum class ExportHeadings { kShown, kKeys };
+    void SetExportHeadings(ExportHeadings headings) { itsExportHeadings = headings; }
 
     // Cells, as shown. The session must be the bound one.
     virtual XString GetCellText(const XDataMeasurementSession& session, SInt32 row, SInt32 column) const;
     // The number behind a numeric cell (NaN when it has none).
     virtual double GetCellValue(const XDataMeasurementSession& session, SInt32 row, SInt32 column) const;
+    // A cell as exports write it: numbers in full, everything else as shown.
+    virtual XString GetExportCellText(const XDataMeasurementSession& session, SInt32 row, SInt32 column) const;
     virtual bool IsColumnNumeric(SInt32 column) const;
     virtual bool IsColumnExportable(SInt32 column) const;
 
@@ -152,6 +162,7 @@ private:
     SInt32 itsSortColumn = -1;
     std::vector<UInt32> itsSelectedObjects;
     bool itsMeasureCellsOnBind = true;
+    ExportHeadings itsExportHeadings = ExportHeadings::kShown;
     bool itsKeepHiddenColumns = false;
     const XDataMeasurementSession* itsDrawingSession = nullptr;
 };

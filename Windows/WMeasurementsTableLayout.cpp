@@ -56,16 +56,21 @@ std::vector<WMeasurementsTableLayout::Column> WMeasurementsTableLayout::Apply(
 void WMeasurementsTableLayout::Save(const std::vector<Column>& current) {
     std::vector<Column> remaining = current;
     std::vector<Column> merged;
+    std::vector<Column> stored;
     for (size_t number = 1; HasEntry(number); ++number) {
         Column entry = ReadEntry(number);
+        stored.push_back(entry);
+        auto same = [&](const Column& c) { return SameHeader(c, entry); };
         auto match = std::find_if(remaining.begin(), remaining.end(),
                                   [&](const Column& c) { return SameHeader(c, entry); });
         if (match != remaining.end()) {
             // The shown columns up to the match keep their order ahead of it.
             merged.insert(merged.end(), remaining.begin(), match + 1);
             remaining.erase(remaining.begin(), match + 1);
-        } else if (std::none_of(merged.begin(), merged.end(),
-                                [&](const Column& c) { return SameHeader(c, entry); })) {
+        } else if (std::count_if(merged.begin(), merged.end(), same) <
+                   std::count_if(stored.begin(), stored.end(), same)) {
+            // Columns that share a header (a measurement in voxels and in
+            // micrometres) keep as many entries as were stored.
             merged.push_back(entry);
         }
     }

@@ -32,7 +32,8 @@ public:
 
     // Merges the current columns (display order, current widths) into the
     // stored entries and rewrites them. Stored entries of columns not shown
-    // keep their place among the shown ones.
+    // keep their place among the shown ones, as many of one header as were
+    // stored.
     void Save(const std::vector<Column>& current);
 
 private:

@@ -50,6 +50,12 @@ XString WSummaryTable::GetCellText(const XDataMeasurementSession&, SInt32 row, S
     return pair.itsStrategy->FormatValue(GetStatistic(column, GetObjectIndex(row)));
 }
 
+XString WSummaryTable::GetExportCellText(const XDataMeasurementSession&, SInt32 row, SInt32 column) const {
+    const XColumnPair& pair = GetColumn(column);
+    if (!pair.itsStrategy) return GetStatisticName(row);
+    return pair.itsStrategy->FormatExportValue(GetStatistic(column, GetObjectIndex(row)));
+}
+
 double WSummaryTable::GetCellValue(const XDataMeasurementSession&, SInt32 row, SInt32 column) const {
     if (!GetColumn(column).itsStrategy) return std::nan("");
     return GetStatistic(column, GetObjectIndex(row));

@@ -10,6 +10,7 @@ public:
 
     XString GetCellText(const XDataMeasurementSession& session, SInt32 row, SInt32 column) const override;
     double GetCellValue(const XDataMeasurementSession& session, SInt32 row, SInt32 column) const override;
+    XString GetExportCellText(const XDataMeasurementSession& session, SInt32 row, SInt32 column) const override;
     bool IsColumnNumeric(SInt32 column) const override;
     // The statistic name of a display row.
     const XString& GetStatisticName(SInt32 row) const;

@@ -70,7 +70,7 @@ void XArithmeticColocalise::DoOperation(const std::set<double>& timepoints) {
             for (const X3DRegion& piece : pieces) {
                 if (piece.GetBounds().IsEmpty()) continue;
                 const SInt32 id = SInt32(overlapping.GetNextID());
-                XRegionMeasurementObject created(id, "Region " + std::to_string(id), piece);
+                XRegionMeasurementObject created(id, XString("Region " + std::to_string(id)), piece);
                 MeasureNewObject(created, t);
                 overlapping.Add(created);
             }

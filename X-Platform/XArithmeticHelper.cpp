@@ -41,7 +41,7 @@ auto GetRowObjects(Session& session, const std::vector<UInt32>& rows) {
 
 // "Joined", the kind word and the number.
 XString MakeJoinedName(const char* kind, UInt32 number) {
-    return XString("Joined ") + kind + " " + std::to_string(number);
+    return XString("Joined ") + kind + " " + XString(std::to_string(number));
 }
 }  // namespace
 
@@ -183,7 +183,7 @@ void XArithmeticHelper::JoinRegions(UInt32 sessionID, const std::vector<UInt32>&
         if (const auto* region = dynamic_cast<const XRegionMeasurementObject*>(object))
             united = united.Union(region->GetRegion());
 
-    const SInt32 id = SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID));
+    const SInt32 id = session->TakeObjectID();
     const UInt32 number = session->TakeCounter(XDataMeasurementSession::kNextJoinedObject);
     XRegionMeasurementObject joined(id, MakeJoinedName("Region", number), united);
     joined.SetDefaultColour();
@@ -211,7 +211,7 @@ void XArithmeticHelper::JoinPolyLines(UInt32 sessionID, const std::vector<UInt32
     X3DPolyLine joinedLine = lines.front()->GetPolyLine();
     for (size_t i = 1; i < lines.size(); ++i) joinedLine = JoinTwoPolyLines(lines[i]->GetPolyLine(), joinedLine);
 
-    const SInt32 id = SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID));
+    const SInt32 id = session->TakeObjectID();
     const UInt32 number = session->TakeCounter(XDataMeasurementSession::kNextJoinedObject);
     XPolyLineMeasurementObject joined(id, MakeJoinedName("Line", number), joinedLine);
     joined.SetDefaultColour();
@@ -245,7 +245,7 @@ void XArithmeticHelper::JoinTracks(UInt32 sessionID, const std::vector<UInt32>& 
     }
 
     const UInt32 number = session->TakeCounter(XDataMeasurementSession::kNextJoinedTrack);
-    const SInt32 id = SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID));
+    const SInt32 id = session->TakeObjectID();
     // The kind word is "Track " with its own blank: two blanks before the number.
     XTrackMeasurementObject joined(id, MakeJoinedName("Track ", number), track);
     joined.SetDefaultColour();
@@ -264,7 +264,9 @@ void XArithmeticHelper::JoinTracks(UInt32 sessionID, const std::vector<UInt32>& 
     for (size_t row = 0; row < session->GetRowCount(); ++row) {
         const XMeasurementObject* object = session->GetRow(row);
         if (typeid(*object) != typeid(XRegionMeasurementObject)) continue;
-        if (!trackingIDs.count(object->GetValue(kTrackingID))) continue;
+        // NaN compares equal to every member of a set: only numbers may match.
+        const double trackingID = object->GetValue(kTrackingID);
+        if (std::isnan(trackingID) || !trackingIDs.count(trackingID)) continue;
         std::unique_ptr<XMeasurementObject> relabelled = object->CloneObject();
         relabelled->SetValue(double(number), kTrackingID);
         relabelled->SetDefaultColour();

@@ -49,7 +49,7 @@ void XArithmeticInternalise::DoOperation(const std::set<double>& timepoints) {
             const XRegionBufferList& members = collected[k];
             if (!members.empty()) {
                 const SInt32 id = SInt32(groups.GetNextID());
-                XRegionMeasurementObject group(id, "Region " + std::to_string(id),
+                XRegionMeasurementObject group(id, XString("Region " + std::to_string(id)),
                                                XRegionVoxelTests::MakeUnionRegion(members));
                 MeasureNewObject(group, t);
                 group.SetValue(double(members.size()), "Objects");

@@ -53,7 +53,7 @@ void XArithmeticSubtract::DoOperation(const std::set<double>& timepoints) {
                 working[k] = XMaskVolume();
                 if (!remainder.GetBounds().IsEmpty()) {
                     const SInt32 id = SInt32(subtracted.GetNextID());
-                    XRegionMeasurementObject created(id, "Region " + std::to_string(id), remainder);
+                    XRegionMeasurementObject created(id, XString("Region " + std::to_string(id)), remainder);
                     MeasureNewObject(created, t);
                     subtracted.Add(created);
                     remainders.Add(created);

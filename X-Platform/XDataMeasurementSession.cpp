@@ -7,6 +7,7 @@
 #include "XDataFolder.h"
 #include "XException.h"
 #include "XGetCalibrationTool.h"
+#include "XNarrow.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
@@ -105,8 +106,30 @@ void XDataMeasurementSession::SetRow(size_t row, const XMeasurementObject& objec
     std::unique_ptr<XMeasurementObject> clone = object.CloneObject();
     if (!clone) throw XException(kErrBadArgument, "the object cannot be copied");
     clone->AttachToSession(this);
+    KeepCountersPast(*clone);
     itsRows[row] = std::move(clone);
     SampleChanged(1);
+}
+
+UInt32 XDataMeasurementSession::TakeCounter(Counter word) {
+    const UInt32 value = itsCounters[word];
+    itsCounters[word] = XNarrow<UInt32>(UInt64(value) + 1, "a session counter past");
+    return value;
+}
+
+SInt32 XDataMeasurementSession::TakeObjectID() {
+    const SInt32 id = XNarrow<SInt32>(itsCounters[kNextObjectID], "the next object ID");
+    TakeCounter(kNextObjectID);
+    return id;
+}
+
+void XDataMeasurementSession::KeepCountersPast(const XMeasurementObject& object) {
+    const SInt32 id = object.GetID();
+    if (id >= 0) itsCounters[kNextObjectID] = std::max(itsCounters[kNextObjectID], UInt32(id) + 1);
+    // Only a whole tracking ID the counter can pass can clash with a taken one.
+    const double trackingID = object.GetValue(XString("Tracking ID"));
+    if (trackingID >= 0 && trackingID < double(UINT32_MAX) && trackingID == std::trunc(trackingID))
+        itsCounters[kNextJoinedTrack] = std::max(itsCounters[kNextJoinedTrack], UInt32(trackingID) + 1);
 }
 
 void XDataMeasurementSession::DeleteRows(std::vector<size_t> rows) {
@@ -175,12 +198,12 @@ void XDataMeasurementSession::WriteStream2(XStream& stream, UInt32 options) cons
     XDataSample::WriteStream2(stream, options);
     stream.WriteVersion(kVersion);
     for (UInt32 counter : itsCounters) stream.Write32(counter);
-    stream.Write32(UInt32(itsColumns.size()));
+    stream.WriteCount(itsColumns.size(), "the column count of a session");
     for (const XMeasurementKey& column : itsColumns) {
         stream.WriteString(column.first);
         stream.WriteString(column.second);
     }
-    stream.Write32(UInt32(itsRows.size()));
+    stream.WriteCount(itsRows.size(), "the row count of a session");
     XProgress progress(UInt32(itsRows.size()), kProgressKind, kProgressDelayMs, false);
     for (const auto& row : itsRows) {
         stream.WriteObject(*row, 0);

@@ -67,16 +67,22 @@ public:
     virtual XMeasurementObject* GetRow(size_t row);
     const XMeasurementObject* GetRow(size_t row) const;
     // Appends a clone of the object, attached to this session; returns its row.
+    // Adding or setting a row keeps the object-ID counter past the object's
+    // ID and the joined-track counter, which numbers tracking IDs, past its
+    // "Tracking ID", so that the next object taken from them is new.
     size_t AddRow(const XMeasurementObject& object);
     // Replaces the object of a row by a clone of `object`, attached to this session.
     void SetRow(size_t row, const XMeasurementObject& object);
     // Deletes the rows at the given indices; later rows move up.
     void DeleteRows(std::vector<size_t> rows);
 
-    // Counters: read one, then increase it by one with TakeCounter.
+    // Counters: read one, then increase it by one with TakeCounter, which
+    // raises XException kErrTooLarge rather than wrap round to numbers given before.
     UInt32 GetCounter(Counter word) const { return itsCounters[word]; }
     void SetCounter(Counter word, UInt32 value) { itsCounters[word] = value; }
-    UInt32 TakeCounter(Counter word) { return itsCounters[word]++; }
+    UInt32 TakeCounter(Counter word);
+    // The next object ID (counter word 0), checked to fit an object's signed ID.
+    SInt32 TakeObjectID();
 
     // The IDs of the sessions of an image sample: the children of class 12109
     // in its "Measurement Sessions" folder, in the library's order (none when
@@ -90,6 +96,7 @@ private:
     using Rows = std::vector<std::unique_ptr<XMeasurementObject>>;
 
     const XMeasurementObject* RowAt(size_t row, int line) const;
+    void KeepCountersPast(const XMeasurementObject& object);
     void RepairSurfaceAreas();
     void RepairVelocities();
 

@@ -11,4 +11,6 @@ public:
     bool HasVariance() const override { return false; }
     // "N/A" unless the value is finite.
     XString FormatValue(double value) const override;
+    // Times are written as they are shown.
+    XString FormatExportValue(double value) const override { return FormatValue(value); }
 };

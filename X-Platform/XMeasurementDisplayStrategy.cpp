@@ -33,6 +33,17 @@ XString XMeasurementDisplayStrategy::GetCellText(const XMeasurementObject& objec
     return GetText(object, column);
 }
 
+XString XMeasurementDisplayStrategy::FormatExportValue(double value) const {
+    if (std::isnan(value)) return kNotAvailable;
+    return XString::FromDoubleExact(value);
+}
+
+XString XMeasurementDisplayStrategy::GetExportText(const XMeasurementObject& object,
+                                                   const XColumnPair& column) const {
+    if (!IsNumeric()) return GetCellText(object, column);
+    return FormatExportValue(GetCellValue(object, column));
+}
+
 void XMeasurementDisplayStrategy::DrawCell(const XMeasurementObject& object, const XColumnPair& column,
                                            XDrawContext& dc, const XRect& rect) const {
     dc.DrawText(GetCellText(object, column), rect, kCellTextFormat);

@@ -40,6 +40,10 @@ public:
     virtual XString FormatValue(double value) const;
     virtual XString GetText(const XMeasurementObject& object, const XColumnPair& column) const;
     virtual XString GetCellText(const XMeasurementObject& object, const XColumnPair& column) const;
+    // What an export writes: the cell text, except that numbers are written
+    // so that they read back to the same double.
+    virtual XString FormatExportValue(double value) const;
+    virtual XString GetExportText(const XMeasurementObject& object, const XColumnPair& column) const;
     virtual bool AppliesTo(UInt32 kinds) const { return (itsKinds & kinds) != 0; }
     // Draws the cell text right-aligned, vertically centred, on one line.
     virtual void DrawCell(const XMeasurementObject& object, const XColumnPair& column, XDrawContext& dc,

@@ -165,12 +165,12 @@ void XMeasurementObject::WriteStream2(XStream& stream, UInt32) const {
     stream.WriteVersion(kVersion);
     stream.Write32(static_cast<UInt32>(itsID));
     stream.WriteString(itsName);
-    stream.Write32(static_cast<UInt32>(itsOwnKeys.size()));
+    stream.WriteCount(itsOwnKeys.size(), "the key count of an object");
     for (const XMeasurementKey& key : itsOwnKeys) {
         stream.WriteString(key.first);
         stream.WriteString(key.second);
     }
-    stream.Write32(static_cast<UInt32>(itsValues.size()));
+    stream.WriteCount(itsValues.size(), "the value count of an object");
     for (const Value& v : itsValues) {
         stream.Write32(v.itsKeyIndex);
         stream.WriteFloat64S(v.itsValue);

@@ -210,8 +210,7 @@ void XMeasurementStrategyManager::RemeasureEditedObject(const XEditLineFeedbackM
 
 void XMeasurementStrategyManager::HandleMessage(const XMessage& message) {
     if (IsExactly<XRegisterMeasurementStrategyMessage>(message)) {
-        AddStrategy(std::unique_ptr<XMeasurementStrategy>(
-            static_cast<const XRegisterMeasurementStrategyMessage&>(message).GetStrategy()));
+        AddStrategy(static_cast<const XRegisterMeasurementStrategyMessage&>(message).TakeStrategy());
     } else if (IsExactly<XRemoveMeasurementStrategyMessage>(message)) {
         RemoveStrategy(static_cast<const XRemoveMeasurementStrategyMessage&>(message).GetStrategyID());
     } else if (IsExactly<XAppClosingMessage>(message)) {

@@ -38,6 +38,6 @@ void XRegionStatsMemntStgy::MeasureChannel(XMeasurementObject& object, const XMe
         regionObject.SetValue(stats.GetMin(c), "Min", name);
         regionObject.SetValue(stats.GetMax(c), "Max", name);
         regionObject.SetValue(stats.GetMean(c), "Mean", name);
-        regionObject.SetValue(stats.GetMean(c) * stats.GetPixCount(1), "Sum", name);
+        regionObject.SetValue(stats.GetMean(c) * double(stats.GetPixCount(1)), "Sum", name);
     }
 }

@@ -19,6 +19,7 @@ struct Options {
     std::string output;
     std::string view = "objects";
     std::string rows;
+    std::string headings = "shown";
     std::string encoding = "utf-8";
 };
 
@@ -35,14 +36,14 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
             file.close();
             std::error_code ignored;
             std::filesystem::remove(partial, ignored);
-            throw XException(kErrFile, XString(path.string()));
+            throw XException(kErrFile, XString::FromUTF8(path.string()));
         }
     }
     std::error_code error;
     std::filesystem::rename(partial, path, error);
     if (error) {
         std::filesystem::remove(partial, error);
-        throw XException(kErrFile, XString(path.string()));
+        throw XException(kErrFile, XString::FromUTF8(path.string()));
     }
 }
 
@@ -50,6 +51,7 @@ int RunExport(const Options& options, XCommandContext& context) {
     XSampleDB& db = context.OpenLibrary();
     XTableView view(ResolveSession(db, options.session), XTableView::ParseView(options.view));
     if (!options.rows.empty()) view.SelectRows(ParseRowList(options.rows, view.GetIndexLimit()));
+    view.SetKeyHeadings(options.headings == "keys");
     XString text = XString("\r\n") + view.Export(options.format == "csv");
     std::string bytes = options.encoding == "windows-1252" ? std::string(text) : text.ToUTF8();
     WriteFile(options.output, bytes);
@@ -80,6 +82,11 @@ const XCommand gExport("export", "write a session's table to a tab- or comma-del
                            command.add_option("--encoding", options->encoding,
                                               "utf-8, or windows-1252 for the table's own 8-bit bytes")
                                ->check(CLI::IsMember({"utf-8", "windows-1252"}))
+                               ->capture_default_str();
+                           command.add_option("--headings", options->headings,
+                                              "head the columns with the headings shown, or with their measurement "
+                                              "keys, unique in a table: \"Surface Area (Cal.)\", \"Mean [DAPI]\"")
+                               ->check(CLI::IsMember(XTableView::GetHeadingsNames()))
                                ->capture_default_str();
                            return [options](XCommandContext& context) { return RunExport(*options, context); };
                        });

@@ -17,7 +17,7 @@ namespace {
 struct Options {
     std::string image;
     std::string channel;
-    double threshold = 0;
+    std::string threshold;
     UInt64 minVoxels = 1;
     std::string name;
     std::string strategies;
@@ -48,10 +48,11 @@ int RunFindObjects(const Options& options, XCommandContext& context) {
             XStrategyChoice::Parse(options.strategies, XMeasuringTask::GetRegistry().GetAllStrategies()));
     if (!options.timepoints.empty()) task.SetTimepoints(task.ParseTimepoints(options.timepoints));
     const UInt32 channel = ResolveChannel(task.GetDataset(), options.channel);
-    XString name = XString::FromUTF8(options.name);
+    XString name = options.name.empty() ? XString() : XString::NameFromUTF8(options.name);
     if (name.empty()) name = task.GetDataset().GetChannelName(channel) + " objects";
     fmt::print("{}", XMeasuringTask::DescribeResult(
-                         task.FindObjects(channel, options.threshold, options.minVoxels, name)));
+                         task.FindObjects(channel, XCommand::ParseNumber(options.threshold, "--threshold"),
+                                          options.minVoxels, name)));
     return 0;
 }
 

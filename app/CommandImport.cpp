@@ -1,12 +1,16 @@
 // import: brings an image file into the library as an image sample with its
 // calibration, as one undo step.
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <fmt/format.h>
 
+#include "XAsciiText.h"
 #include "XCommand.h"
 #include "XDBGetSample.h"
 #include "XException.h"
 #include "XImageImporter.h"
+#include "XNameArgument.h"
 
 namespace {
 
@@ -14,18 +18,27 @@ struct Options {
     std::string image;
     std::string name;
     std::string calibration;
-    double interval = 0;
+    std::string interval;
     CLI::Option* intervalOption = nullptr;
 };
 
-// "X,Y,Z": three numbers of micrometres per voxel.
+// "X,Y,Z": three numbers of micrometres per voxel, each with a decimal point.
 void ParseCalibration(const std::string& text, XImageImporter::Options& options) {
-    double values[3];
-    char end = 0;
-    if (std::sscanf(text.c_str(), "%lf,%lf,%lf%c", &values[0], &values[1], &values[2], &end) != 3)
+    std::optional<double> values[3];
+    std::string_view rest = text;
+    for (int axis = 0; axis < 3; ++axis) {
+        const size_t comma = axis < 2 ? rest.find(',') : std::string_view::npos;
+        if (axis < 2 && comma == std::string_view::npos) break;
+        std::string_view piece = rest.substr(0, comma);
+        while (!piece.empty() && XAsciiText::IsSpace(piece.front())) piece.remove_prefix(1);
+        values[axis] = XAsciiText::ParseDouble(piece);
+        if (!values[axis]) break;
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    if (!values[0] || !values[1] || !values[2])
         throw XException(kErrBadArgument, XString::FromUTF8(fmt::format(
                                               "--calibration \"{}\" is not three numbers X,Y,Z", text)));
-    for (int axis = 0; axis < 3; ++axis) options.itsCalibration[axis] = values[axis];
+    for (int axis = 0; axis < 3; ++axis) options.itsCalibration[axis] = *values[axis];
 }
 
 std::string DescribeImage(const XImageSample& image) {
@@ -49,9 +62,10 @@ std::string DescribeImage(const XImageSample& image) {
 int RunImport(const Options& options, XCommandContext& context) {
     XSampleDB& db = context.OpenLibrary(XOpenMode::kOpenOrCreate);
     XImageImporter::Options import;
-    import.itsName = XString::FromUTF8(options.name);
+    import.itsName = XNameArgument::Choose(options.name, std::filesystem::path(options.image).filename().string());
     if (!options.calibration.empty()) ParseCalibration(options.calibration, import);
-    if (options.intervalOption->count()) import.itsFrameInterval = options.interval;
+    if (options.intervalOption->count())
+        import.itsFrameInterval = XCommand::ParseNumber(options.interval, "--interval");
     const UInt32 id = XImageImporter::Import(std::filesystem::path(options.image), import, &db);
     XDBGetSample<XImageSample> image(id, 0, &db);
     fmt::print("Imported image sample {} \"{}\": {}\n", id, image->GetName().ToUTF8(), DescribeImage(*image));

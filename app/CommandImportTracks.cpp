@@ -4,6 +4,7 @@
 
 #include "XCommand.h"
 #include "XMeasuringTask.h"
+#include "XNameArgument.h"
 #include "XSessionResolver.h"
 
 namespace {
@@ -18,7 +19,7 @@ int RunImportTracks(const Options& options, XCommandContext& context) {
     XSampleDB& db = context.OpenLibrary();
     XMeasuringTask task(ResolveImageSample(db, options.image));
     const std::filesystem::path file(options.file);
-    const XString name = XString::FromUTF8(options.name.empty() ? file.stem().string() : options.name);
+    const XString name = XNameArgument::Choose(options.name, file.stem().string());
     const XMeasuringTask::Result result = task.ImportTracks(file, name);
     fmt::print("{}", XMeasuringTask::DescribeResult(result));
     if (result.itsUntrackedSpots)

@@ -6,6 +6,7 @@
 #include "XMeasurementStrategyManager.h"
 #include "XMeasuringOptions.h"
 #include "XMeasuringTask.h"
+#include "XNameArgument.h"
 #include "XSessionResolver.h"
 
 namespace {
@@ -28,7 +29,7 @@ int RunMeasure(const Options& options, XCommandContext& context) {
             XStrategyChoice::Parse(options.strategies, XMeasuringTask::GetRegistry().GetAllStrategies()));
     if (!options.timepoints.empty()) task.SetTimepoints(task.ParseTimepoints(options.timepoints));
     const std::filesystem::path labels(options.labels);
-    const XString name = XString::FromUTF8(options.name.empty() ? labels.stem().string() : options.name);
+    const XString name = XNameArgument::Choose(options.name, labels.stem().string());
     fmt::print("{}", XMeasuringTask::DescribeResult(task.MeasureLabels(labels, name)));
     return 0;
 }

@@ -18,6 +18,7 @@ struct Options {
     std::string sort;
     bool descending = false;
     std::string rows;
+    std::string headings = "shown";
     std::string format = "text";
 };
 
@@ -37,6 +38,7 @@ int RunTable(const Options& options, XCommandContext& context) {
     XTableView view(ResolveSession(db, options.session), XTableView::ParseView(options.view));
     if (!options.sort.empty()) view.Sort(options.sort, options.descending);
     if (!options.rows.empty()) view.SelectRows(ParseRowList(options.rows, view.GetIndexLimit()));
+    view.SetKeyHeadings(options.headings == "keys");
 
     if (options.format == "json")
         fmt::print("{}\n", view.ToJSON().dump(2));
@@ -65,6 +67,12 @@ const XCommand gTable("table", "print a session's objects, tracks or summary sta
                               ->type_name("LIST");
                           command.add_option("--format", options->format, "output format")
                               ->check(CLI::IsMember({"text", "tsv", "csv", "json"}))
+                              ->capture_default_str();
+                          command.add_option("--headings", options->headings,
+                                             "head the columns (text, tsv, csv) with the headings shown, or with "
+                                             "their measurement keys, unique in a table: \"Surface Area (Cal.)\", "
+                                             "\"Mean [DAPI]\"")
+                              ->check(CLI::IsMember(XTableView::GetHeadingsNames()))
                               ->capture_default_str();
                           return [options](XCommandContext& context) { return RunTable(*options, context); };
                       });

@@ -49,4 +49,7 @@ public:
 
     // Every registered command, by name.
     static std::vector<Entry> GetCommands();
+    // The number an option gave, read the same under every locale (a point
+    // for the decimals); XException kErrBadArgument naming the option otherwise.
+    static double ParseNumber(const std::string& text, const char* option);
 };

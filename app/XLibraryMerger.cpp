@@ -149,7 +149,7 @@ std::unique_ptr<XDataMeasurementSession> XLibraryMerger::JoinSessions(
         std::unique_ptr<XMeasurementObject> probe = object->CloneObject();
         probe->SetDefaultColour();
         const bool defaultColour = probe->GetColour() == object->GetColour();
-        object->SetID(SInt32(joined->TakeCounter(XDataMeasurementSession::kNextObjectID)));
+        object->SetID(joined->TakeObjectID());
         if (defaultColour) object->SetDefaultColour();
         joined->AddRow(*object);
         progress.Increment();

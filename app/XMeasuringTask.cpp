@@ -270,7 +270,7 @@ XMeasuringTask::Result XMeasuringTask::MeasureRegions(const XRegionFinder& find,
         // and join the session in that order, as on one thread.
         std::vector<std::unique_ptr<XRegionMeasurementObject>> objects(found.size());
         for (size_t i = 0; i < found.size(); ++i) {
-            const SInt32 id = SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID));
+            const SInt32 id = session->TakeObjectID();
             objects[i] = std::make_unique<XRegionMeasurementObject>(id, found[i].itsName, found[i].itsRegion);
         }
         const UInt32 before = progress.GetDone();
@@ -301,7 +301,7 @@ XMeasuringTask::Result XMeasuringTask::ImportTracks(const std::filesystem::path&
     progress.SetMessage("Measuring tracks");
     for (const XTrackCsvReader::Track& source : read.itsTracks) {
         const X3DTrack track = MakeTrack(source, *itsDataset, csvFile.string(), read.itsFramesFromZero);
-        const SInt32 id = SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID));
+        const SInt32 id = session->TakeObjectID();
         XTrackMeasurementObject object(id, XString(fmt::format("Track {}", source.itsID)), track);
         // Set before measuring, so that the colour follows the track.
         object.SetValue(double(source.itsID), "Tracking ID");
@@ -350,7 +350,7 @@ XMeasuringTask::Result XMeasuringTask::ImportLines(const std::filesystem::path& 
                              XString::FromUTF8(fmt::format("{}: the timepoint {} is beyond the image's {} timepoints",
                                                            graph.Describe(), t, timepoints)));
         XPolyLineMeasurementObject object;
-        object.SetID(SInt32(session->TakeCounter(XDataMeasurementSession::kNextObjectID)));
+        object.SetID(session->TakeObjectID());
         object.SetName(graph.itsName.empty() ? XString(fmt::format("Line {}", number))
                                              : XString::FromUTF8(graph.itsName));
         object.GetPolyLine() = MakePolyLine(graph, bounds, perVoxel, micrometres);

@@ -1,10 +1,10 @@
 #include "XStrategyChoice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <fmt/format.h>
 
+#include "XAsciiText.h"
 #include "XException.h"
 #include "XMeasurementStrategy.h"
 #include "XSourceData.h"
@@ -37,7 +37,7 @@ std::string Normalise(const std::string& text) {
         joined += piece;
     }
     std::transform(joined.begin(), joined.end(), joined.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+                   [](char c) { return XAsciiText::ToLower(c); });
     return joined;
 }
 

@@ -99,6 +99,17 @@ void XTableView::SelectRows(const std::vector<UInt32>& indices) {
     itsTable->SelectObjects(indices);
 }
 
+void XTableView::SetKeyHeadings(bool keys) {
+    itsKeyHeadings = keys;
+    itsTable->SetExportHeadings(keys ? WMeasurementsSessionTable::ExportHeadings::kKeys
+                                     : WMeasurementsSessionTable::ExportHeadings::kShown);
+}
+
+const std::vector<std::string>& XTableView::GetHeadingsNames() {
+    static const std::vector<std::string> names = {"shown", "keys"};
+    return names;
+}
+
 std::vector<SInt32> XTableView::GetOutputRows() const {
     std::vector<SInt32> rows = itsTable->GetSelector().GetSelectedRows();
     if (!rows.empty()) return rows;
@@ -127,7 +138,7 @@ std::string XTableView::ToText(size_t width) const {
     std::vector<std::vector<XString>> cells(rows.size() + 1, std::vector<XString>(static_cast<size_t>(columnCount)));
     std::vector<size_t> widths(static_cast<size_t>(columnCount), 0);
     for (SInt32 c = 0; c < columnCount; ++c) {
-        cells[0][c] = table.GetColumnHeading(c);
+        cells[0][c] = itsKeyHeadings ? table.GetColumnKey(c) : table.GetColumnHeading(c);
         for (size_t r = 0; r < rows.size(); ++r) cells[r + 1][c] = GetCellText(rows[r], c);
         for (const auto& line : cells) widths[c] = std::max(widths[c], line[c].size());
     }

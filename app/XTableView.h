@@ -34,6 +34,13 @@ public:
     // How many indices a row list may name.
     UInt32 GetIndexLimit() const;
 
+    // Heads the columns of the text and delimited outputs with their
+    // measurement keys ("Surface Area (Cal.)", "Mean [DAPI]"), unique in a
+    // table, instead of the headings the view shows.
+    void SetKeyHeadings(bool keys);
+    // "shown", "keys".
+    static const std::vector<std::string>& GetHeadingsNames();
+
     // The rows to show: the selected ones when any are, else all, in display order.
     std::vector<SInt32> GetOutputRows() const;
     // A cell as shown; the colour column shows its colour as #RRGGBB.
@@ -50,6 +57,7 @@ public:
 private:
     UInt32 itsSessionID;
     View itsView;
+    bool itsKeyHeadings = false;
     std::unique_ptr<WMeasurementsSessionTable> itsTable;
     XDBGetSample<XDataMeasurementSession> itsSession;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
@@ -10,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "XAsciiText.h"
 #include "XException.h"
 
 namespace {
@@ -41,7 +41,7 @@ std::string NormaliseHeader(std::string_view name) {
     }
     std::string normalised;
     for (unsigned char c : name)
-        if (c != ' ' && c != '_' && c != '-' && c != '.' && c != '\t') normalised += char(std::tolower(c));
+        if (c != ' ' && c != '_' && c != '-' && c != '.' && c != '\t') normalised += XAsciiText::ToLower(char(c));
     return normalised;
 }
 

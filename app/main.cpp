@@ -1,6 +1,7 @@
 // legacy-measurements: the command line of Legacy Measurements.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,6 +37,9 @@ void Report(const std::string& text) { std::fprintf(stderr, "legacy-measurements
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The user's locale, as the desktop program takes it: nothing read or
+    // written may depend on it (numbers always take a decimal point).
+    std::setlocale(LC_ALL, "");
     XProgress::InstallInterruptHandler();
 
     CLI::App app(kDescription, "legacy-measurements");

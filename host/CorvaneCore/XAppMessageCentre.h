@@ -8,13 +8,20 @@
 class XAppMessageCentre : public XSpeaker {
 public:
     static XAppMessageCentre& GetAppMessageCentre();
+    XAppMessageCentre();
+    ~XAppMessageCentre() override;
 
     // Queues a message for any speaker, coalescing equal queued messages.
     void Queue(XSpeaker& speaker, const XMessage& message);
     // Delivers queued messages in order until the queue is empty.
     void DeliverQueued();
+    size_t GetQueuedCount() const { return itsQueue.size(); }
 
 private:
+    friend class XSpeaker;
+    // Drops the queued messages a destroyed speaker would speak or be named in.
+    void Forget(const XSpeaker* speaker);
+
     struct Queued {
         XSpeaker* speaker;
         std::unique_ptr<XMessage> message;

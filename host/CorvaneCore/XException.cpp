@@ -14,6 +14,7 @@ const char* HostText(SInt32 number) {
     case kErrFile: return "the file could not be read or written";
     case kErrBadArgument: return "an argument is not valid";
     case kErrInterrupted: return "the operation was interrupted";
+    case kErrTooLarge: return "a number is too large for its stored form";
     case kErrViewFollow: return "the view could not be followed";
     case kErrWrongSampleClass: return "the sample is not of the expected class";
     case kErrNoSuchSample: return "there is no such sample";

@@ -35,6 +35,7 @@ inline constexpr SInt32 kErrStreamCorrupt = 1020;
 inline constexpr SInt32 kErrFile = 1030;
 inline constexpr SInt32 kErrBadArgument = 1040;
 inline constexpr SInt32 kErrInterrupted = 1050;
+inline constexpr SInt32 kErrTooLarge = 1060;
 inline constexpr SInt32 kErrViewFollow = 2204;
 inline constexpr SInt32 kErrWrongSampleClass = 2210;
 inline constexpr SInt32 kErrNoSuchSample = 2211;

@@ -4,7 +4,7 @@
 
 XFileStream::XFileStream(const std::filesystem::path& path, Mode mode) : itsPath(path) {
     itsFile = std::fopen(path.c_str(), mode == Mode::kRead ? "rb" : "wb");
-    if (!itsFile) throw XException(kErrFile, XString(path.string()));
+    if (!itsFile) throw XException(kErrFile, XString::FromUTF8(path.string()));
     if (mode == Mode::kRead) {
         std::fseek(itsFile, 0, SEEK_END);
         long size = std::ftell(itsFile);
@@ -22,17 +22,18 @@ void XFileStream::Close() {
     bool failed = std::fflush(itsFile) != 0 || std::ferror(itsFile);
     failed = (std::fclose(itsFile) != 0) || failed;
     itsFile = nullptr;
-    if (failed) throw XException(kErrFile, XString(itsPath.string()));
+    if (failed) throw XException(kErrFile, XString::FromUTF8(itsPath.string()));
 }
 
 void XFileStream::WriteBytes(const void* data, size_t size) {
-    if (std::fwrite(data, 1, size, itsFile) != size) throw XException(kErrFile, XString(itsPath.string()));
+    if (std::fwrite(data, 1, size, itsFile) != size) throw XException(kErrFile, XString::FromUTF8(itsPath.string()));
     itsPosition += size;
     if (itsPosition > itsSize) itsSize = itsPosition;
 }
 
 void XFileStream::ReadBytes(void* data, size_t size) {
     Require(size);
-    if (std::fread(data, 1, size, itsFile) != size) throw XException(kErrStreamCorrupt, XString(itsPath.string()));
+    if (std::fread(data, 1, size, itsFile) != size)
+        throw XException(kErrStreamCorrupt, XString::FromUTF8(itsPath.string()));
     itsPosition += size;
 }

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "CorvaneInternalError.h"
 #include "XAppMessageCentre.h"
 #include "XListener.h"
 
+namespace {
+// The message centre while it exists (speakers may outlive it at exit).
+XAppMessageCentre* ourLiveCentre = nullptr;
+}  // namespace
+
 XSpeaker::~XSpeaker() {
     for (XListener* listener : itsListeners) std::erase(listener->itsSpeakers, this);
+    if (ourLiveCentre && ourLiveCentre != this) ourLiveCentre->Forget(this);
 }
 
 void XSpeaker::SpeakMessage(const XMessage& message, XWhen when) {
@@ -24,6 +31,18 @@ void XSpeaker::SpeakMessageNowSelf(const XMessage& message) {
     for (XListener* listener : snapshot)
         if (std::find(itsListeners.begin(), itsListeners.end(), listener) != itsListeners.end())
             listener->HandleMessage(message);
+}
+
+void XSpeaker::SpeakMessageToEach(const XMessage& message) {
+    std::vector<XListener*> snapshot = itsListeners;
+    for (XListener* listener : snapshot) {
+        if (std::find(itsListeners.begin(), itsListeners.end(), listener) == itsListeners.end()) continue;
+        try {
+            listener->HandleMessage(message);
+        } catch (...) {
+            CorvaneInternalError("listener->HandleMessage(message) did not throw", "XSpeaker", __LINE__);
+        }
+    }
 }
 
 void XSpeaker::AddListener(XListener* listener) {
@@ -55,6 +74,18 @@ bool XListener::IsSubscribedTo(const XSpeaker& speaker) const {
 XAppMessageCentre& XAppMessageCentre::GetAppMessageCentre() {
     static XAppMessageCentre ourCentre;
     return ourCentre;
+}
+
+XAppMessageCentre::XAppMessageCentre() { ourLiveCentre = this; }
+
+XAppMessageCentre::~XAppMessageCentre() {
+    if (ourLiveCentre == this) ourLiveCentre = nullptr;
+}
+
+void XAppMessageCentre::Forget(const XSpeaker* speaker) {
+    std::erase_if(itsQueue, [speaker](const Queued& q) {
+        return q.speaker == speaker || q.message->GetSpeaker() == speaker;
+    });
 }
 
 void XAppMessageCentre::Queue(XSpeaker& speaker, const XMessage& message) {

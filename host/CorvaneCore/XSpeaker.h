@@ -16,6 +16,10 @@ public:
     virtual void SpeakMessage(const XMessage& message, XWhen when = XWhen::kNow);
     // Delivers to every listener at once.
     virtual void SpeakMessageNowSelf(const XMessage& message);
+    // Delivers to every listener at once, each on its own: a listener that
+    // throws is reported as an internal error and the others still hear the
+    // message. For news of what is already done, which no listener can undo.
+    void SpeakMessageToEach(const XMessage& message);
 
     size_t GetListenerCount() const { return itsListeners.size(); }
 

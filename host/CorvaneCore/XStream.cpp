@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fmt/format.h>
 
+#include "XNarrow.h"
+
 #include "XClassRegistry.h"
 #include "XException.h"
 #include "XStorable.h"
@@ -36,8 +38,10 @@ void XStream::WriteARGB32(UInt32 argb) { Write32(argb); }
 void XStream::WriteBuffer8(const void* data, size_t size) { WriteBytes(data, size); }
 void XStream::WriteVersion(XVersion version) { Write32(version.GetWord()); }
 
+void XStream::WriteCount(size_t count, const char* what) { Write32(XNarrow<UInt32>(count, what)); }
+
 void XStream::WriteString(const XString& text) {
-    Write32(static_cast<UInt32>(text.size()));
+    WriteCount(text.size(), "the length of a text");
     WriteBytes(text.data(), text.size());
 }
 

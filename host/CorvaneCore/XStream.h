@@ -16,6 +16,9 @@ public:
 
     void Write8(UInt8 value);
     void Write32(UInt32 value);
+    // A count of items as Write32; XException kErrTooLarge (naming `what`)
+    // when it does not fit in 32 bits.
+    void WriteCount(size_t count, const char* what);
     void Write64S(SInt64 value);
     void WriteFloat32(float value);
     void WriteFloat64S(double value);

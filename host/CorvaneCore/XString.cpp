@@ -1,9 +1,13 @@
 #include "XString.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include "XException.h"
 #include "XStringTable.h"
+#include "XTextCodec.h"
 
 const XString kEmptyString;
 
@@ -23,6 +27,14 @@ XString::XString(double value, int /*format*/, int precision) {
     assign(text);
 }
 
+XString XString::FromDoubleExact(double value) {
+    if (!std::isfinite(value)) return XString(value, 1, 1);
+    constexpr double kWholeLimit = 9007199254740992.0;  // 2^53
+    if (value == 0) return XString("0.0");
+    if (std::fabs(value) < kWholeLimit && value == std::trunc(value)) return XString(fmt::format("{:.1f}", value));
+    return XString(fmt::format("{}", value));
+}
+
 bool XString::LoadStringA(UInt32 id) {
     auto text = XStringTable::Get().Find(id);
     if (!text) return false;
@@ -30,70 +42,43 @@ bool XString::LoadStringA(UInt32 id) {
     return true;
 }
 
-// Windows-1252 code points of 0x80..0x9F; 0 marks the five undefined bytes.
-static const char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-static void AppendUTF8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string XString::ToUTF8() const {
     std::string out;
     out.reserve(size() + size() / 4);
-    for (unsigned char c : *this) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0xA0) {
-            char16_t cp = kCp1252High[c - 0x80];
-            AppendUTF8(out, cp ? cp : c);
-        } else {
-            AppendUTF8(out, c);
+    for (unsigned char c : *this) XTextCodec::AppendUTF8(out, XTextCodec::FromWindows1252(c));
+    return out;
+}
+
+XString XString::FromUTF8(std::string_view in) { return FromUTF8(in, '?', nullptr); }
+
+XString XString::FromUTF8(std::string_view in, char replacement, std::vector<char32_t>* unheld) {
+    XString out;
+    out.reserve(in.size());
+    for (size_t at = 0; at < in.size();) {
+        const std::optional<char32_t> cp = XTextCodec::NextCodePoint(in, at);
+        const std::optional<char> byte = cp ? XTextCodec::ToWindows1252(*cp) : std::nullopt;
+        if (byte) {
+            out += *byte;
+            continue;
         }
+        out += replacement;
+        if (unheld) unheld->push_back(cp ? *cp : U'\uFFFD');
     }
     return out;
 }
 
-XString XString::FromUTF8(std::string_view in) {
-    XString out;
-    for (size_t i = 0; i < in.size();) {
-        unsigned char c = static_cast<unsigned char>(in[i]);
-        char32_t cp;
-        size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else { out += '?'; ++i; continue; }
-        if (i + len > in.size()) { out += '?'; break; }
-        bool ok = true;
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(in[i + k]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) { out += '?'; ++i; continue; }
-        i += len;
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        char mapped = '?';
-        for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] && kCp1252High[k] == cp) mapped = static_cast<char>(0x80 + k);
-        out += mapped;
+XString XString::NameFromUTF8(std::string_view utf8) {
+    std::vector<char32_t> unheld;
+    XString name = FromUTF8(utf8, '?', &unheld);
+    if (unheld.empty()) return name;
+    std::vector<std::string> described;
+    for (char32_t cp : unheld) {
+        std::string text = XTextCodec::Describe(cp);
+        if (std::find(described.begin(), described.end(), text) == described.end()) described.push_back(text);
     }
-    return out;
+    throw XException(kErrBadArgument,
+                     FromUTF8(fmt::format("the name \"{}\" holds {} that Windows-1252 cannot hold ({}); "
+                                          "the library keeps names in Windows-1252",
+                                          std::string(utf8), described.size() == 1 ? "a character" : "characters",
+                                          fmt::join(described, ", "))));
 }

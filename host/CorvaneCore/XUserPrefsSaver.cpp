@@ -121,10 +121,10 @@ void XUserPrefsSaver::Save(const fs::path& path, const Entries& entries) {
             }
             out << Escape(key.second) << '=' << Escape(value) << '\n';
         }
-        if (!out.flush()) throw XException(kErrFile, XString(temp.string()));
+        if (!out.flush()) throw XException(kErrFile, XString::FromUTF8(temp.string()));
     }
     fs::rename(temp, path, ec);
-    if (ec) throw XException(kErrFile, XString(path.string()));
+    if (ec) throw XException(kErrFile, XString::FromUTF8(path.string()));
 }
 
 std::optional<XString> XUserPrefsSaver::ReadEntry(const XString& section, const XString& key) const {

@@ -113,11 +113,11 @@ void XImageSample::WriteStream2(XStream& stream, UInt32 options) const {
     stream.Write32(itsComponentCount);
     stream.Write8(UInt8(itsVoxelType));
     for (double value : itsCalibration) stream.WriteFloat64S(value);
-    stream.Write32(UInt32(itsChannelNames.size()));
+    stream.WriteCount(itsChannelNames.size(), "the channel count of an image");
     for (const XString& name : itsChannelNames) stream.WriteString(name);
-    stream.Write32(UInt32(itsComponentNames.size()));
+    stream.WriteCount(itsComponentNames.size(), "the component count of an image");
     for (const XString& name : itsComponentNames) stream.WriteString(name);
-    stream.Write32(UInt32(itsTimes.size()));
+    stream.WriteCount(itsTimes.size(), "the timepoint count of an image");
     for (const XTime& time : itsTimes) stream.Write64S(time.GetTicks());
 }
 

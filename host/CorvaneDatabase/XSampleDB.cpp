@@ -19,6 +19,7 @@
 #include "XMessageSampleAttached.h"
 #include "XMessageSampleChanged.h"
 #include "XMessageSampleDetached.h"
+#include "XNarrow.h"
 #include "XStringTable.h"
 
 namespace {
@@ -188,10 +189,12 @@ struct XSampleDB::Impl {
         if (itsDepth == 0) itsTouched.clear();
     }
 
+    // The changes are stored: a listener's failure is reported, never passed
+    // on, and every other listener still hears every message.
     void Deliver(std::vector<std::unique_ptr<XMessage>> messages) {
         for (const auto& message : messages) {
-            itsOwner->SpeakMessage(*message);
-            XAppMessageCentre::GetAppMessageCentre().SpeakMessage(*message);
+            itsOwner->SpeakMessageToEach(*message);
+            XAppMessageCentre::GetAppMessageCentre().SpeakMessageToEach(*message);
         }
     }
 
@@ -812,7 +815,7 @@ UInt32 XSampleDB::AddSample(std::unique_ptr<XDataSample> sample, UInt32 parent, 
                           "VALUES(?1, ?2, ?3, ?4, ?5, 1, ?6)");
         insert.Bind(1, sample->GetVersion().GetWord()).Bind(2, sample->GetName()).Bind(3, parent);
         insert.Bind(4, place).Bind(5, childType).BindBytes(6, bytes.data(), bytes.size()).Run();
-        id = static_cast<UInt32>(sqlite3_last_insert_rowid(impl.itsDB));
+        id = XNarrow<UInt32>(sqlite3_last_insert_rowid(impl.itsDB), "the new sample's ID");
     }
     impl.RecordAbsent(id);
     sample->SetID(id);

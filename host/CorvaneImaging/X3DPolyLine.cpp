@@ -12,14 +12,14 @@ void X3DPolyLine::WriteStream2(XStream& stream, UInt32) const {
     stream.WriteVersion(kVersion);
     stream.Write32(GetNextNodeID());
     stream.WriteARGB32(itsColour.GetARGB32());
-    stream.Write32(static_cast<UInt32>(GetNodeCount()));
+    stream.WriteCount(GetNodeCount(), "the node count of a polyline");
     for (const Node& node : GetNodes()) {
         stream.Write32(node.GetID());
         stream.Write32(static_cast<UInt32>(node.GetPoint().x));
         stream.Write32(static_cast<UInt32>(node.GetPoint().y));
         stream.Write32(static_cast<UInt32>(node.GetPoint().z));
     }
-    stream.Write32(static_cast<UInt32>(GetLineCount()));
+    stream.WriteCount(GetLineCount(), "the line count of a polyline");
     for (const Line& line : GetLines()) {
         stream.Write32(line.itsFirst);
         stream.Write32(line.itsSecond);

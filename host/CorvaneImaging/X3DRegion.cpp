@@ -161,9 +161,9 @@ void X3DRegion::CalculateCentroid(const X3DPointF& calibration, X3DPointF& centr
     double sx = 0, sy = 0, sz = 0;
     if (!HasMask()) {
         // Summed in 64 bits: the sum of two far coordinates overflows 32.
-        sx = (SInt64(itsBounds.itsLeft) + itsBounds.itsRight - 1) / 2.0 * itsVolume;
-        sy = (SInt64(itsBounds.itsTop) + itsBounds.itsBottom - 1) / 2.0 * itsVolume;
-        sz = (SInt64(itsBounds.itsFront) + itsBounds.itsBack - 1) / 2.0 * itsVolume;
+        sx = double(SInt64(itsBounds.itsLeft) + itsBounds.itsRight - 1) / 2.0 * double(itsVolume);
+        sy = double(SInt64(itsBounds.itsTop) + itsBounds.itsBottom - 1) / 2.0 * double(itsVolume);
+        sz = double(SInt64(itsBounds.itsFront) + itsBounds.itsBack - 1) / 2.0 * double(itsVolume);
     } else if (itsRowRuns) {
         // The same sums row by row, from the runs kept with the mask.
         size_t row = 0;
@@ -262,12 +262,12 @@ void X3DRegion::WriteStream2(XStream& stream, UInt32) const {
     stream.Write8(HasMask() ? 1 : 0);
     if (!HasMask()) return;
     if (itsRuns) {
-        stream.Write32(static_cast<UInt32>(itsRuns->size()));
+        stream.WriteCount(itsRuns->size(), "the mask size of a region");
         stream.WriteBuffer8(itsRuns->data(), itsRuns->size());
         return;
     }
     std::vector<UInt8> runs = EncodeRuns(*itsMask);
-    stream.Write32(static_cast<UInt32>(runs.size()));
+    stream.WriteCount(runs.size(), "the mask size of a region");
     stream.WriteBuffer8(runs.data(), runs.size());
 }
 

@@ -1,13 +1,14 @@
 #include "XPhysicalUnits.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
+
+#include "XAsciiText.h"
 
 namespace {
 // Lower case, blanks trimmed, every spelling of micro made "u".
 std::string Normalise(std::string_view unit) {
-    const auto isBlank = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
+    const auto isBlank = [](char ch) { return XAsciiText::IsSpace(ch); };
     while (!unit.empty() && isBlank(unit.front())) unit.remove_prefix(1);
     while (!unit.empty() && isBlank(unit.back())) unit.remove_suffix(1);
     static constexpr std::string_view kMicro[] = {"\\u00b5", "\\u00B5", "\xC2\xB5", "\xCE\xBC", "\xB5"};
@@ -20,7 +21,7 @@ std::string Normalise(std::string_view unit) {
             text += 'u';
             i += micro->size();
         } else {
-            text += char(std::tolower(static_cast<unsigned char>(unit[i++])));
+            text += XAsciiText::ToLower(unit[i++]);
         }
     }
     return text;

@@ -13,6 +13,7 @@
 #include "XImageJDescription.h"
 #include "XOmeDescription.h"
 #include "XPhysicalUnits.h"
+#include "XTextCodec.h"
 #include "XTiffHandle.h"
 
 namespace {
@@ -140,16 +141,7 @@ std::string Utf16ToUtf8(const UInt8* data, size_t bytes, bool bigEndian) {
         UInt32 cp = unit(i);
         if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000)
             cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(++i) - 0xDC00);
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6)), out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12)), out += char(0x80 | ((cp >> 6) & 0x3F)), out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18)), out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F)), out += char(0x80 | (cp & 0x3F));
-        }
+        XTextCodec::AppendUTF8(out, cp);  // a lone surrogate becomes U+FFFD
     }
     return out;
 }
@@ -298,7 +290,7 @@ void LayOutImageJ(XImageInfo& info, const FirstPageMetadata& m, const std::vecto
 
     const auto secondsPerUnit = XPhysicalUnits::SecondsPer(d.itsTimeUnit.empty() ? "sec" : d.itsTimeUnit);
     if (d.itsFrameInterval && secondsPerUnit && *d.itsFrameInterval > 0 &&
-        IsUsableSeconds(*d.itsFrameInterval * *secondsPerUnit * t))
+        IsUsableSeconds(*d.itsFrameInterval * *secondsPerUnit * double(t)))
         info.itsFrameInterval = *d.itsFrameInterval * *secondsPerUnit;
 
     // ImageJ keeps no channel names; slice labels of the first planes serve when they are given.
@@ -326,7 +318,7 @@ void LayOutOME(XImageInfo& info, const XOmeDescription& d, const FirstPageMetada
 
     // Plane index in the dimension order: the letter after "XY" varies fastest.
     XString order = d.itsDimensionOrder.empty() ? XString("XYZCT") : d.itsDimensionOrder;
-    XString rest = order.size() == 5 ? order.substr(2) : XString();
+    XString rest = order.size() == 5 ? XString(order.substr(2)) : XString();
     std::sort(rest.begin(), rest.end());
     if (!order.starts_with("XY") || rest != "CTZ")
         Fail(path, "the OME description has an unknown dimension order \"" + order + "\"");
@@ -388,7 +380,7 @@ void LayOutOME(XImageInfo& info, const XOmeDescription& d, const FirstPageMetada
     if (allTimed) {
         for (const auto& seconds : planeTimes) info.itsTimes.emplace_back(std::llround(*seconds * XTime::kOneSecond));
         if (t > 1) info.itsFrameInterval = (*planeTimes[t - 1] - *planeTimes[0]) / double(t - 1);
-    } else if (d.itsTimeIncrement && *d.itsTimeIncrement > 0 && IsUsableSeconds(*d.itsTimeIncrement * t)) {
+    } else if (d.itsTimeIncrement && *d.itsTimeIncrement > 0 && IsUsableSeconds(*d.itsTimeIncrement * double(t))) {
         info.itsFrameInterval = *d.itsTimeIncrement;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "XException.h"
 #include "XImageJDescription.h"
+#include "XTextCodec.h"
 #include "XTiffHandle.h"
 
 namespace {
@@ -55,27 +56,14 @@ void CheckVolumes(const std::vector<std::vector<const XVolume*>>& volumes) {
     }
 }
 
-// UTF-16, big-endian, of 8-bit text.
+// UTF-16, big-endian, of 8-bit text (every Windows-1252 character is one unit).
 std::vector<UInt8> BigEndianUtf16(const XString& text) {
-    const std::string utf8 = text.ToUTF8();
     std::vector<UInt8> out;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char lead = utf8[i];
-        UInt32 cp = lead;
-        size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (i + length > utf8.size()) break;
-        if (length > 1) {
-            cp = lead & (0x7F >> length);
-            for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (UInt8(utf8[i + k]) & 0x3F);
-        }
-        i += length;
-        auto put = [&](UInt32 unit) { out.push_back(UInt8(unit >> 8)), out.push_back(UInt8(unit)); };
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            put(0xD800 + (cp >> 10)), put(0xDC00 + (cp & 0x3FF));
-        } else {
-            put(cp);
-        }
+    out.reserve(2 * text.size());
+    for (unsigned char byte : text) {
+        const char32_t cp = XTextCodec::FromWindows1252(byte);
+        out.push_back(UInt8(cp >> 8));
+        out.push_back(UInt8(cp & 0xFF));
     }
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "XTextCodec.h"
+
 namespace {
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 bool IsNameEnd(char ch) { return IsBlank(ch) || ch == '>' || ch == '/' || ch == '='; }
@@ -9,19 +11,6 @@ bool IsNameEnd(char ch) { return IsBlank(ch) || ch == '>' || ch == '/' || ch == 
 std::string_view LocalName(std::string_view name) {
     const size_t colon = name.rfind(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-void AppendUTF8(std::string& out, UInt32 cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6)), out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12)), out += char(0x80 | ((cp >> 6) & 0x3F)), out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        out += char(0xF0 | (cp >> 18)), out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F)), out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // Reads one tag starting after '<'; false when the text is malformed.
@@ -119,7 +108,7 @@ XString XXmlTagScanner::DecodeEntities(std::string_view text) {
                 out += text[i++];
                 continue;
             }
-            AppendUTF8(out, cp);
+            XTextCodec::AppendUTF8(out, cp);
         } else {
             out += text[i++];
             continue;

@@ -97,7 +97,8 @@ protected:
     UInt32 AddSession(const char* name, const std::vector<XPlannedObject>& objects) {
         auto session = std::make_unique<XDataMeasurementSession>(name);
         for (const XPlannedObject& plan : objects) {
-            XRegionMeasurementObject object(plan.itsID, "Object " + std::to_string(plan.itsID), plan.itsRegion);
+            XRegionMeasurementObject object(plan.itsID, XString("Object " + std::to_string(plan.itsID)),
+                                            plan.itsRegion);
             object.SetValue(plan.itsTimepoint, "Timepoint");
             object.SetValue(double(plan.itsRegion.GetVolume()), "Voxel Count");
             session->AddRow(object);

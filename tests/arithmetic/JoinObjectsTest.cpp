@@ -108,11 +108,12 @@ TEST_F(JoinTest, SuccessiveJoinsShareOneNumberForRegionsAndLinesAndTracksHaveThe
         names.push_back(session->GetRow(row)->GetName());
         ids.push_back(session->GetRow(row)->GetID());
     }
+    // The track count starts past the tracking IDs 7, 8, 9 the session holds.
     EXPECT_EQ(names, std::vector<std::string>({"Joined Region 1", "Joined Line 2", "Joined Region 3",
-                                               "Joined Track  1"}));
+                                               "Joined Track  10"}));
     EXPECT_EQ(ids, std::vector<SInt32>({100, 101, 102, 103}));
     EXPECT_EQ(session->GetCounter(XDataMeasurementSession::kNextJoinedObject), 4u);
-    EXPECT_EQ(session->GetCounter(XDataMeasurementSession::kNextJoinedTrack), 2u);
+    EXPECT_EQ(session->GetCounter(XDataMeasurementSession::kNextJoinedTrack), 11u);
 }
 
 TEST_F(JoinTest, JoinedRegionHoldsTheUnionAndTheSelectedObjectsStay) {
@@ -198,15 +199,21 @@ TEST_F(JoinTest, JoinedTrackRunsInTimeOrderAndRelabelsTheRegionsOfItsTracks) {
     auto session = Session();
     const auto* joined = dynamic_cast<const XTrackMeasurementObject*>(session->GetRow(10));
     ASSERT_NE(joined, nullptr);
-    EXPECT_EQ(joined->GetName(), "Joined Track  1");
+    EXPECT_EQ(joined->GetName(), "Joined Track  10");
     EXPECT_EQ(joined->GetTrack().GetTimepoints(), std::vector<UInt32>({1, 2, 3, 5}));
-    EXPECT_EQ(joined->GetValue("Tracking ID"), 1.0);
+    EXPECT_EQ(joined->GetValue("Tracking ID"), 10.0);
     EXPECT_EQ(joined->GetValue("TimeSpan"), 4.0);
 
-    XRegionMeasurementObject trackOneColour(1, "x", Box(0, 0, 0, 1, 1, 1));
+    XRegionMeasurementObject trackTenColour(10, "x", Box(0, 0, 0, 1, 1, 1));
     for (size_t row : {7u, 8u}) {
-        EXPECT_EQ(session->GetRow(row)->GetValue("Tracking ID"), 1.0) << row;
-        EXPECT_EQ(session->GetRow(row)->GetColour(), trackOneColour.GetColour()) << row;
+        EXPECT_EQ(session->GetRow(row)->GetValue("Tracking ID"), 10.0) << row;
+        EXPECT_EQ(session->GetRow(row)->GetColour(), trackTenColour.GetColour()) << row;
+    }
+    // Regions without a tracking ID keep none, and their colour.
+    for (size_t row : {0u, 1u}) {
+        EXPECT_TRUE(std::isnan(session->GetRow(row)->GetValue("Tracking ID"))) << row;
+        XRegionMeasurementObject own(session->GetRow(row)->GetID(), "x", Box(0, 0, 0, 1, 1, 1));
+        EXPECT_EQ(session->GetRow(row)->GetColour(), own.GetColour()) << row;
     }
     // Other classes keep their tracking IDs, the joined tracks too.
     EXPECT_EQ(session->GetRow(9)->GetValue("Tracking ID"), 7.0);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +30,7 @@ struct Result {
 };
 
 XRegionMeasurementObject Region(SInt32 id, const X3DRect& box) {
-    XRegionMeasurementObject object(id, "Object " + std::to_string(id), X3DRegion(box));
+    XRegionMeasurementObject object(id, XString("Object " + std::to_string(id)), X3DRegion(box));
     object.SetValue(1.0, "Timepoint");
     object.SetValue(double(box.GetVolume()), "Voxel Count");
     return object;
@@ -173,7 +174,7 @@ TEST_F(ArithmeticCommandsTest, JoinAddsOneObjectAsOneUndoStep) {
     Result result = Run("join Objects --rows 0,1");
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.out, "Joined 2 objects of session " + std::to_string(itsObjects) +
-                              " \"Objects\" into object 1 \"Joined Region 1\" (row 3)\n");
+                              " \"Objects\" into object 4 \"Joined Region 1\" (row 3)\n");
     result = Run("join " + std::to_string(itsObjects) + " --rows 0-1");
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("\"Joined Region 2\" (row 4)"), std::string::npos) << result.out;
@@ -190,4 +191,29 @@ TEST_F(ArithmeticCommandsTest, JoinAddsOneObjectAsOneUndoStep) {
         EXPECT_EQ(session->GetRow(3)->GetValue("Voxel Count"), 8.0);
     }
     XSampleDB::CloseDefault();
+}
+
+TEST_F(ArithmeticCommandsTest, ObjectsJoinedInANewSessionTakeAnUnusedID) {
+    for (const char* operation : {"colocalise", "merge"}) {
+        SCOPED_TRACE(operation);
+        ASSERT_EQ(Run(std::string("arithmetic ") + operation + " Nuclei Spots").status, 0);
+        XSampleDB::OpenDefault(itsLibrary, XOpenMode::kOpenExisting);
+        const UInt32 made = XDataMeasurementSession::GetSessionIDs(itsImage).at(3);
+        XSampleDB::CloseDefault();
+        Result result = Run("join " + std::to_string(made) + " --rows 0,1");
+        ASSERT_EQ(result.status, 0) << result.out;
+
+        XSampleDB::OpenDefault(itsLibrary, XOpenMode::kOpenExisting);
+        {
+            XDBGetSample<XDataMeasurementSession> session(made);
+            ASSERT_GE(session->GetRowCount(), 3u);
+            std::set<SInt32> ids;
+            for (size_t row = 0; row < session->GetRowCount(); ++row) ids.insert(session->GetRow(row)->GetID());
+            EXPECT_EQ(ids.size(), session->GetRowCount());
+            EXPECT_GT(session->GetCounter(XDataMeasurementSession::kNextObjectID), UInt32(*ids.rbegin()));
+        }
+        XSampleDB::CloseDefault();
+        ASSERT_EQ(Run("undo").status, 0);
+        ASSERT_EQ(Run("undo").status, 0);
+    }
 }

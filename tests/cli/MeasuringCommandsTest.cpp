@@ -203,6 +203,13 @@ TEST_F(MeasuringCommandsTest, FailingCommandsSayWhyAndLeaveTheLibraryUnchanged) 
         {"import image.tif --calibration 1,2", "--calibration \"1,2\" is not three numbers X,Y,Z"},
         {"import image.tif --calibration 1,0,1", "a calibration must be a positive number"},
         {"sessions Nobody", "no image sample has the ID or name \"Nobody\""},
+        {"import image.tif --name 'Snow\xE2\x98\x83'", "the name \"Snow?\" holds a character that Windows-1252 "
+                                                       "cannot hold (U+2603)"},
+        {"measure Cells --labels labels.tif --name 'N\xE2\x9C\x93'", "(U+2713)"},
+        {"find-objects Cells --channel 1 --threshold 50 --name '\xE2\x9C\x93'", "(U+2713)"},
+        {"import-tracks Cells broken.csv --name 'T\xE2\x9C\x93'", "(U+2713)"},
+        {"find-objects Cells --channel 1 --threshold 0,5", "--threshold \"0,5\" is not a number"},
+        {"import image.tif --interval 1e", "--interval \"1e\" is not a number"},
     };
     for (const auto& [arguments, fragment] : cases) {
         SCOPED_TRACE(arguments);
@@ -221,6 +228,12 @@ TEST_F(MeasuringCommandsTest, FailingCommandsSayWhyAndLeaveTheLibraryUnchanged) 
     const Result ambiguous = Run("measure Cells --labels labels.tif");
     EXPECT_EQ(ambiguous.status, 1);
     EXPECT_TRUE(Contains(ambiguous.err, "2 image samples are named \"Cells\" (IDs 1, ")) << ambiguous.err;
+    // A name taken from a file keeps what Windows-1252 holds and says what it replaced.
+    std::filesystem::copy_file(itsDir / "labels.tif", itsDir / "K\xC3\xA4rne \xE2\x98\x83.tif");
+    const Result fromFile = MustRun("measure 1 --labels 'K\xC3\xA4rne \xE2\x98\x83.tif'");
+    EXPECT_TRUE(Contains(fromFile.out, "\"K\xC3\xA4rne _\"")) << fromFile.out;
+    EXPECT_TRUE(Contains(fromFile.err, "note: the name \"K\xC3\xA4rne _\" stands for")) << fromFile.err;
+    EXPECT_TRUE(Contains(fromFile.err, "U+2603")) << fromFile.err;
     // A missing required option is a wrong command line.
     EXPECT_EQ(Run("find-objects Cells --channel 1").status, 2);
 }

@@ -35,7 +35,8 @@ protected:
         XSampleDB& db = XSampleDB::OpenDefault(itsLibrary);
         auto session = std::make_unique<XDataMeasurementSession>("Nuclei");
         for (SInt32 id : {19, 5, 7}) {
-            XRegionMeasurementObject object(id, "Object " + std::to_string(id), X3DRegion(X3DRect(0, 0, 0, 2, 2, 1)));
+            XRegionMeasurementObject object(id, XString("Object " + std::to_string(id)),
+                                            X3DRegion(X3DRect(0, 0, 0, 2, 2, 1)));
             if (id == 5) object.SetValue(20.0, "Tracking ID");
             object.SetColour(kStart);
             session->AddRow(object);

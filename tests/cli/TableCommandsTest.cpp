@@ -200,7 +200,7 @@ TEST_F(TableCommandsTest, ExportWritesTheViewsBytes) {
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(ReadFile(csv),
               "\r\n\"ID\",\"Name\",\"Voxel Count\",\"Mean [DAPI]\",\"Mean [GFP]\"\r\n"
-              "\"1.0\",\"a, \"\"first\"\"\",\"10.0\",\"12.5\",\"0.3\"\r\n"
+              "\"1.0\",\"a, \"\"first\"\"\",\"10.0\",\"12.5\",\"0.30000000000000004\"\r\n"
               "\"2.0\",\"b 5 \xB5m\",\"30.0\",\"3.0\",\"N/A\"\r\n"
               "\"5.0\",\"c\",\"20.0\",\"7.0\",\"1.0\"\r\n");
 
@@ -213,6 +213,43 @@ TEST_F(TableCommandsTest, ExportWritesTheViewsBytes) {
     EXPECT_EQ(Run("export Nuclei --format csv --output '" + (itsDir / "no" / "such" / "x.csv").string() + "'").status,
               1);
     EXPECT_FALSE(std::filesystem::exists(itsDir / "no"));
+
+    // A path is named as given, not encoded twice.
+    const std::string missing = (itsDir / "n\xC3\xA4" "chste" / "x.csv").string();
+    result = Run("export Nuclei --format csv --output '" + missing + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find(missing), std::string::npos) << result.out;
+}
+
+TEST_F(TableCommandsTest, KeyHeadingsNameEveryColumnOnce) {
+    {
+        XSampleDB& db = XSampleDB::OpenDefault(itsLibrary, XOpenMode::kOpenExisting);
+        auto shapes = std::make_unique<XDataMeasurementSession>("Shapes");
+        XRegionMeasurementObject a = Region(1, "a");
+        a.SetValue(4, "Surface Area");
+        a.SetValue(1.5, "Surface Area (Cal.)");
+        a.SetValue(2, "Mean", "DAPI");
+        shapes->AddRow(a);
+        db.AddSample(std::move(shapes), db.GetNormalParent(itsNuclei), -1, XSampleDB::kChildTypeDerived);
+        XSampleDB::CloseDefault();
+    }
+    auto headerOf = [](const std::string& text) { return text.substr(0, text.find("\r\n")); };
+    Result shown = Run("table Shapes --format tsv");
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    EXPECT_EQ(headerOf(shown.out), "ID\tName\tMean\tSurface Area\tSurface Area");
+
+    Result keys = Run("table Shapes --format tsv --headings keys");
+    ASSERT_EQ(keys.status, 0) << keys.out;
+    EXPECT_EQ(headerOf(keys.out), "ID\tName\tMean [DAPI]\tSurface Area\tSurface Area (Cal.)");
+    EXPECT_EQ(keys.out.substr(keys.out.find("\r\n")), shown.out.substr(shown.out.find("\r\n")));
+
+    const std::filesystem::path csv = itsDir / "shapes.csv";
+    ASSERT_EQ(Run("export Shapes --format csv --headings keys --output '" + csv.string() + "'").status, 0);
+    EXPECT_EQ(ReadFile(csv), "\r\n\"ID\",\"Name\",\"Mean [DAPI]\",\"Surface Area\",\"Surface Area (Cal.)\"\r\n"
+                             "\"1.0\",\"a\",\"2.0\",\"4.0\",\"1.5\"\r\n");
+    Result text = Run("table Shapes --headings keys");
+    EXPECT_NE(text.out.find("Surface Area (Cal.)"), std::string::npos) << text.out;
+    EXPECT_EQ(Run("table Shapes --headings units").status, 2);
 }
 
 TEST_F(TableCommandsTest, ColumnsHideAndShowByDisplayName) {

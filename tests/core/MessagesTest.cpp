@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "CorvaneInternalError.h"
 #include "XAppMessageCentre.h"
 #include "XException.h"
@@ -49,6 +53,47 @@ TEST(Messages, QueuedMessagesWaitForTheQueueAndListenersMayLeaveEarly) {
     EXPECT_EQ(s.GetListenerCount(), 1u);
 }
 
+TEST(Messages, ADestroyedSpeakersQueuedMessagesAreDropped) {
+    XAppMessageCentre& centre = XAppMessageCentre::GetAppMessageCentre();
+    XSpeaker stays;
+    Recorder onStays;
+    onStays.Subscribe(stays);
+    {
+        XSpeaker gone;
+        Recorder onGone;
+        onGone.Subscribe(gone);
+        gone.SpeakMessage(XMessage(&gone), XWhen::kQueued);
+        stays.SpeakMessage(XMessage(&gone), XWhen::kQueued);  // names the speaker that goes
+        stays.SpeakMessage(XMessage(&stays), XWhen::kQueued);
+        EXPECT_EQ(centre.GetQueuedCount(), 3u);
+    }
+    EXPECT_EQ(centre.GetQueuedCount(), 1u);
+    centre.DeliverQueued();
+    EXPECT_EQ(onStays.itsCount, 1);
+    EXPECT_EQ(onStays.itsLast, &stays);
+}
+
+// A listener that fails on every message.
+class Failing : public XListener {
+public:
+    void HandleMessage(const XMessage&) override { throw XException(1001); }
+};
+
+TEST(Messages, SpeakingToEachListenerReportsAFailureAndGoesOn) {
+    XSpeaker s;
+    Failing failing;
+    Recorder after;
+    failing.Subscribe(s);
+    after.Subscribe(s);
+    int reports = 0;
+    XInternalErrorWatch watch([&](const XInternalErrorReport&) { ++reports; });
+    EXPECT_NO_THROW(s.SpeakMessageToEach(XMessage(&s)));
+    EXPECT_EQ(after.itsCount, 1);
+    EXPECT_EQ(reports, 1);
+    // Speaking as such still passes a listener's failure on.
+    EXPECT_THROW(s.SpeakMessage(XMessage(&s)), XException);
+}
+
 TEST(InternalError, ReportsToObserverAndGoesOn) {
     std::vector<std::string> seen;
     XInternalErrorWatch watch([&](const XInternalErrorReport& r) { seen.push_back(r.expression); });
@@ -95,5 +140,64 @@ TEST(XStringFormat, NumbersAndEncoding) {
     EXPECT_EQ(XString("\xB5m\xB2").ToUTF8(), "\xC2\xB5m\xC2\xB2");
     EXPECT_EQ(XString::FromUTF8("\xC2\xB5m\xC2\xB3\xE2\x82\xAC"), XString("\xB5m\xB3\x80"));
 }
+
+TEST(XStringEncoding, EveryByteSurvivesTheTripThroughUTF8) {
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte) all += char(byte);
+    const XString bytes(all);
+    const std::string utf8 = bytes.ToUTF8();
+    EXPECT_EQ(XString::FromUTF8(utf8), bytes);
+    std::vector<char32_t> unheld;
+    EXPECT_EQ(XString::FromUTF8(utf8, '_', &unheld), bytes);
+    EXPECT_TRUE(unheld.empty());
+    EXPECT_EQ(XString("\x80\x9F\xFF").ToUTF8(), "\xE2\x82\xAC\xC5\xB8\xC3\xBF");
+}
+
+TEST(XStringEncoding, MalformedUTF8IsNeverACharacter) {
+    struct Case {
+        const char* utf8;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"a\xC0\x80z", "a??z"},                 // overlong NUL
+        {"\xE0\x80\xAF", "???"},                // overlong '/'
+        {"\xF0\x82\x82\xAC", "????"},           // overlong euro sign
+        {"\xED\xA0\x80", "???"},                // a surrogate
+        {"\xF4\x90\x80\x80", "????"},           // past U+10FFFF
+        {"\xC3", "?"},                          // cut short
+        {"\xC3(", "?("},                        // a broken sequence
+        {"\x80x", "?x"},                        // a lone continuation byte
+        {"\xE2\x98\x83", "?"},                  // a snowman: no Windows-1252 byte
+        {"\xC3\xA9\xE2\x80\x93", "\xE9\x96"},     // e acute, en dash
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(XString::FromUTF8(c.utf8), XString(c.bytes));
+    }
+    std::vector<char32_t> unheld;
+    EXPECT_EQ(XString::FromUTF8("a\xE2\x98\x83\xC0\x80", '_', &unheld), XString("a___"));
+    EXPECT_EQ(unheld, (std::vector<char32_t>{0x2603, 0xFFFD, 0xFFFD}));
+}
+
+TEST(XStringEncoding, ANameMustSurviveWhole) {
+    EXPECT_EQ(XString::NameFromUTF8("Zellkerne \xC2\xB5m \xE2\x82\xAC"), XString("Zellkerne \xB5m \x80"));
+    try {
+        XString::NameFromUTF8("snow\xE2\x98\x83 \xE2\x9C\x93\xE2\x98\x83");
+        ADD_FAILURE() << "a name Windows-1252 cannot hold was taken";
+    } catch (const XException& e) {
+        EXPECT_EQ(e.GetErrorNumber(), kErrBadArgument);
+        const std::string text = e.GetText().ToUTF8();
+        EXPECT_NE(text.find("U+2603, U+2713"), std::string::npos) << text;
+        EXPECT_NE(text.find("\"snow? ??\""), std::string::npos) << text;
+    }
+    EXPECT_THROW(XString::NameFromUTF8("a\xC0\x80"), XException);
+}
+
+// The only ways from std::string to XString are explicit.
+static_assert(!std::is_convertible_v<std::string, XString>);
+static_assert(!std::is_convertible_v<std::string_view, XString>);
+static_assert(std::is_constructible_v<XString, std::string>);
+static_assert(std::is_same_v<decltype(XString("a") + "b"), XString>);
+static_assert(std::is_same_v<decltype(XString("a") + std::string("b")), std::string>);
 
 }  // namespace

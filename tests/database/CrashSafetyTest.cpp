@@ -30,7 +30,7 @@ struct Ids {
                 number->SetValue(k);
                 number.Commit();
             }
-            library.AddSample(std::make_unique<XDataFloat>(fmt::format("n{}", k), k), ids.folder, -1, 1);
+            library.AddSample(std::make_unique<XDataFloat>(XString(fmt::format("n{}", k)), k), ids.folder, -1, 1);
             std::vector<UInt32> children = library.GetChildren(ids.folder);
             if (children.size() > 20) library.DeleteSample(children.front());
             step.Commit();

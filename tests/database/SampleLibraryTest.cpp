@@ -1,4 +1,5 @@
 #include <fstream>
+#include <sqlite3.h>
 #include <sstream>
 
 #include "ErrorOf.h"
@@ -271,4 +272,20 @@ TEST_F(LibraryTest, SessionsFolderIsFoundOrMadeUnderItsImage) {
     EXPECT_EQ(DB().GetSampleChild(image, "Measurement Sessions", 4), folder);
     EXPECT_EQ(DB().GetChildType(folder), 4u);
     EXPECT_EQ(XClassRegistry::Get().GetName(DB().GetSampleVersion(folder).GetClass()), "XDataFolder");
+}
+
+TEST_F(LibraryTest, ASampleIDPastThirtyTwoBitsIsRefusedAndNothingIsStored) {
+    const UInt32 first = AddFloat("first", 1.0);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(itsPath.c_str(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "UPDATE sqlite_sequence SET seq = 4294967295 WHERE name = 'samples'", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const std::vector<UInt32> before = DB().GetAllSamples();
+    EXPECT_EQ(ErrorOf([&] { AddFloat("too far", 2.0); }), kErrTooLarge);
+    EXPECT_EQ(DB().GetAllSamples(), before);
+    EXPECT_EQ(ValueOf(first), 1.0);
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
+#include "CorvaneInternalError.h"
 #include "ErrorOf.h"
 #include "LibraryFixture.h"
 #include "XAppMessageCentre.h"
@@ -115,7 +117,7 @@ TEST_F(UndoTest, UndoRestoresChangedAddedAndDeletedSamples) {
 TEST_F(UndoTest, StepsUndoLastFirstUntilNothingIsLeft) {
     std::string initial = Snapshot(DB());
     for (int i = 1; i <= 3; ++i) {
-        XUndoSample step("Step " + std::to_string(i));
+        XUndoSample step(XString("Step " + std::to_string(i)));
         XDBGetMutableSample<XDataFloat> a(itsA);
         a->SetValue(100.0 + i);
         a.Commit();
@@ -242,4 +244,52 @@ TEST_F(UndoTest, UndoIsRefusedWhileAStepIsOpen) {
     EXPECT_EQ(ErrorOf([&] { DB().Undo(); }), kErrBadArgument);
     step.Commit();
     EXPECT_EQ(DB().Undo(), "Open");
+}
+
+// A listener that fails on every message it hears.
+class ThrowingListener : public XListener {
+public:
+    void HandleMessage(const XMessage&) override {
+        ++itsHeard;
+        throw std::runtime_error("listener failure");
+    }
+    int itsHeard = 0;
+};
+
+TEST_F(UndoTest, AFailingListenerNeitherFailsAStoredChangeNorSilencesTheOthers) {
+    ThrowingListener first;
+    SampleMessageLog onLibrary, onCentre;
+    first.Subscribe(DB());
+    onLibrary.Subscribe(DB());
+    onCentre.Subscribe(XAppMessageCentre::GetAppMessageCentre());
+    int reports = 0;
+    XInternalErrorWatch watch([&](const XInternalErrorReport&) { ++reports; });
+
+    // Outside a step: the sample is stored and its ID returned.
+    UInt32 added = 0;
+    EXPECT_NO_THROW(added = AddFloat("new", 1.0, itsImage));
+    ASSERT_NE(added, 0u);
+    EXPECT_EQ(ValueOf(added), 1.0);
+    EXPECT_EQ(reports, 1);
+
+    // In a step: its commit succeeds and every message reaches every other listener.
+    onLibrary.itsLog.clear();
+    onCentre.itsLog.clear();
+    {
+        XUndoSample step("Two changes");
+        XDBGetMutableSample<XDataFloat> a(itsA);
+        a->SetValue(5.0);
+        a.Commit();
+        DB().DetachSample(itsB);
+        EXPECT_NO_THROW(step.Commit());
+    }
+    const std::vector<std::string> expected = {"changed " + std::to_string(itsA),
+                                               "detached " + std::to_string(itsB) + " from " +
+                                                   std::to_string(itsImage)};
+    EXPECT_EQ(onLibrary.itsLog, expected);
+    EXPECT_EQ(onCentre.itsLog, expected);
+    EXPECT_EQ(first.itsHeard, 3);
+    EXPECT_EQ(reports, 3);
+    EXPECT_EQ(ValueOf(itsA), 5.0);
+    EXPECT_EQ(DB().Undo(), "Two changes");
 }

@@ -52,7 +52,8 @@ TEST(TiffWriter, HyperstacksRoundTripEveryVoxelTypeAndTheirMetadata) {
         options.itsCalibration[0] = 0.2, options.itsCalibration[1] = 0.25, options.itsCalibration[2] = 0.5;
         options.itsFrameInterval = 30;
         options.itsCompression = k.compression;
-        for (UInt32 c = 1; c <= k.channels; ++c) options.itsChannelNames.push_back("Ch\xB5 " + std::to_string(c));
+        for (UInt32 c = 1; c <= k.channels; ++c)
+            options.itsChannelNames.push_back(XString("Ch\xB5 " + std::to_string(c)));
         const auto path = folder / "stack.tif";
         XTiffWriter::WriteHyperstack(path, stack.byTimepoint, options);
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "ModelTestSupport.h"
 #include "XDataFolder.h"
 #include "XDataMeasurementSession.h"
@@ -129,6 +130,42 @@ TEST_F(Session, AddAndSetRowsStoreAttachedClones) {
     s.SetRow(2, o);
     EXPECT_EQ(s.GetRowCount(), 2u);
     EXPECT_EQ(errors.Get(), (std::vector<InternalErrors::Report>{{"row < itsRows.size()", "XDataMeasurementSession", 207}}));
+}
+
+TEST_F(Session, CountersStayPastTheIDsTheRowsHold) {
+    XDataMeasurementSession s("s");
+    struct Case {
+        SInt32 id;
+        double trackingID;
+        UInt32 nextID, nextTrack;
+    };
+    // Counters only ever grow; tracking IDs that are no whole number in
+    // reach of the counter cannot clash with one it gives.
+    const Case cases[] = {{5, NAN, 6, 1},      {3, 7, 6, 8},         {40, 2, 41, 8},  {-4, -1, 41, 8},
+                          {1, 2.5, 41, 8},     {1, 1e12, 41, 8},     {1, 9, 41, 10}};
+    for (const Case& c : cases) {
+        XRegionMeasurementObject o(c.id, "r", Box());
+        if (!std::isnan(c.trackingID)) o.SetValue(c.trackingID, "Tracking ID");
+        s.AddRow(o);
+        EXPECT_EQ(s.GetCounter(XDataMeasurementSession::kNextObjectID), c.nextID) << c.id;
+        EXPECT_EQ(s.GetCounter(XDataMeasurementSession::kNextJoinedTrack), c.nextTrack) << c.trackingID;
+    }
+    XRegionMeasurementObject replaced(77, "r", Box());
+    s.SetRow(0, replaced);
+    EXPECT_EQ(s.TakeObjectID(), 78);
+    EXPECT_EQ(s.GetCounter(XDataMeasurementSession::kNextObjectID), 79u);
+}
+
+TEST_F(Session, CountersRefuseToWrapRound) {
+    XDataMeasurementSession s("s");
+    s.AddRow(XRegionMeasurementObject(INT32_MAX - 1, "r", Box()));
+    EXPECT_EQ(s.TakeObjectID(), INT32_MAX);
+    EXPECT_EQ(ErrorOf([&] { s.TakeObjectID(); }), kErrTooLarge);
+    EXPECT_EQ(s.GetCounter(XDataMeasurementSession::kNextObjectID), 0x80000000u);  // unchanged by the refusal
+
+    s.SetCounter(XDataMeasurementSession::kNextJoinedTrack, UINT32_MAX);
+    EXPECT_EQ(ErrorOf([&] { s.TakeCounter(XDataMeasurementSession::kNextJoinedTrack); }), kErrTooLarge);
+    EXPECT_EQ(s.GetCounter(XDataMeasurementSession::kNextJoinedTrack), UINT32_MAX);
 }
 
 TEST_F(Session, DeleteRowsFromTheHighestIndexDown) {

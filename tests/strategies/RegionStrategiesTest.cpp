@@ -117,7 +117,7 @@ TEST(RegionStats, ChannelsOutsideTheRegionOrWithoutVolumesAreSkipped) {
     dataset.SetMeasured(3, false);
     XRegionMeasurementObject object(1, "Region", X3DRegion(X3DRect(2, 2, 1, 5, 4, 2)));
     XRegionStatsMemntStgy().Measure(object, XMeasurementContext(&dataset, 1));
-    for (int c = 1; c <= 3; ++c) EXPECT_FALSE(Has(object, "Mean", "Channel " + std::to_string(c))) << c;
+    for (int c = 1; c <= 3; ++c) EXPECT_FALSE(Has(object, "Mean", XString("Channel " + std::to_string(c)))) << c;
     EXPECT_TRUE(Has(object, "Mean", "Channel 4"));
     EXPECT_EQ(object.GetValue("Voxel Count"), 6);
     EXPECT_EQ(dataset.GetVolumeRequests(), 3);  // the unmeasured channel's volume is never asked for

@@ -134,9 +134,10 @@ TEST(StrategyManager, RegisterRemoveAndClosingMessages) {
         XSpeaker otherModule;
         auto* first = new ForeignStrategy(12, &destroyed);
         auto* second = new ForeignStrategy(12, &destroyed);
-        manager.HandleMessage(XRegisterMeasurementStrategyMessage(&otherModule, first));
-        manager.HandleMessage(XRegisterMeasurementStrategyMessage(&otherModule, second));
-        manager.HandleMessage(XRegisterMeasurementStrategyMessage(&otherModule, second));  // already listed
+        using Owned = std::unique_ptr<XMeasurementStrategy>;
+        manager.HandleMessage(XRegisterMeasurementStrategyMessage(&otherModule, Owned(first)));
+        manager.HandleMessage(XRegisterMeasurementStrategyMessage(&otherModule, Owned(second)));
+        manager.AddStrategy(std::unique_ptr<XMeasurementStrategy>(second));  // already listed
         EXPECT_EQ(IDsOf(manager.GetAllStrategies()), (std::vector<UInt32>{1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 12}));
         EXPECT_EQ(IDsOf(manager.GetStrategies(kSourceDataTrack)), (std::vector<UInt32>{2, 9, 12, 12}));
 
@@ -400,11 +401,40 @@ TEST(StrategyManager, ModuleRegistryHearsOtherModulesThroughTheMessageCentre) {
     int destroyed = 0;
     auto* foreign = new ForeignStrategy(17, &destroyed);
     XAppMessageCentre& centre = XAppMessageCentre::GetAppMessageCentre();
-    centre.SpeakMessage(XRegisterMeasurementStrategyMessage(&centre, foreign));
+    centre.SpeakMessage(XRegisterMeasurementStrategyMessage(&centre, std::unique_ptr<XMeasurementStrategy>(foreign)));
     ASSERT_EQ(manager.GetAllStrategies().size(), before + 1);
     EXPECT_EQ(manager.GetAllStrategies().back(), foreign);
     centre.SpeakMessage(XRemoveMeasurementStrategyMessage(&centre, 17));
     EXPECT_EQ(manager.GetAllStrategies().size(), before);
     EXPECT_EQ(destroyed, 0);
+}
+}  // namespace
+
+namespace {
+TEST(StrategyManager, ARegisterMessageFreesItsStrategyOnceWhetherClonedOrNeverDelivered) {
+    int destroyed = 0;
+    {
+        XSpeaker otherModule;
+        XRegisterMeasurementStrategyMessage unheard(&otherModule, std::make_unique<ForeignStrategy>(21, &destroyed));
+        std::unique_ptr<XMessage> copy = unheard.Clone();
+    }
+    EXPECT_EQ(destroyed, 1);  // never delivered: freed with the last copy
+
+    destroyed = 0;
+    {
+        XMeasurementStrategyManager manager;
+        XSpeaker otherModule;
+        auto* strategy = new ForeignStrategy(22, &destroyed);
+        XRegisterMeasurementStrategyMessage message(&otherModule, std::unique_ptr<XMeasurementStrategy>(strategy));
+        std::unique_ptr<XMessage> copy = message.Clone();
+        manager.HandleMessage(*copy);
+        manager.HandleMessage(message);  // the strategy was taken: nothing more to add
+        EXPECT_EQ(manager.GetAllStrategies().back(), strategy);
+        EXPECT_EQ(manager.GetAllStrategies().size(), 10u);
+        EXPECT_EQ(message.GetStrategy(), nullptr);
+        copy.reset();
+        EXPECT_EQ(destroyed, 0);  // the registry owns it now
+    }
+    EXPECT_EQ(destroyed, 1);
 }
 }  // namespace

@@ -14,7 +14,7 @@ public:
     explicit TestDataset(const X3DRect& bounds, UInt32 channels = 1, UInt32 timepoints = 1,
                          XVoxelType type = XVoxelType::kUInt16)
         : itsBounds(bounds), itsChannels(channels), itsTimepoints(timepoints) {
-        for (UInt32 c = 1; c <= channels; ++c) itsNames[c] = "Channel " + std::to_string(c);
+        for (UInt32 c = 1; c <= channels; ++c) itsNames[c] = XString("Channel " + std::to_string(c));
         for (UInt32 t = 1; t <= timepoints; ++t)
             for (UInt32 c = 1; c <= channels; ++c) itsVolumes[{t, c}] = XVolume::MakeOwned(bounds, type);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -94,7 +95,7 @@ TEST_F(TablesTest, CsvExportOfAwkwardNamesReadsBackExactly) {
                                             "tab\there",   "\"",             "5 \xB5m",    ""};
     std::vector<XRegionMeasurementObject> made;
     for (size_t i = 0; i < names.size(); ++i)
-        made.push_back(Region(SInt32(i + 1), names[i], {{"Voxel Count", "", double(i)}}));
+        made.push_back(Region(SInt32(i + 1), XString(names[i]), {{"Voxel Count", "", double(i)}}));
     auto session = std::make_unique<XDataMeasurementSession>("s");
     for (const auto& object : made) session->AddRow(object);
     WMeasurementsGeneralTable table;
@@ -167,6 +168,26 @@ TEST_F(TablesTest, LayoutSaveMergesStoredEntriesWithTheShownColumns) {
     EXPECT_EQ(applied[0].itsPosition, 2u);
 }
 
+TEST_F(TablesTest, LayoutKeepsEveryStoredEntryOfColumnsThatShareAHeader) {
+    XUserPrefsSaver prefs;
+    WMeasurementsTableLayout layout(prefs, WMeasurementsSessionTable::GetLayoutSection());
+    using Column = WMeasurementsTableLayout::Column;
+    layout.Save({Column{"ID", "", 40}, Column{"Surface Area", "", 70}, Column{"Surface Area", "", 90}});
+    // A session without them saves its columns; then one with a single twin.
+    layout.Save({Column{"ID", "", 41}, Column{"Name", "", 50}});
+    layout.Save({Column{"Surface Area", "", 75}, Column{"ID", "", 42}});
+    std::vector<std::pair<std::string, SInt32>> stored;
+    for (const Column& c : layout.ReadEntries()) stored.emplace_back(c.itsDisplayName, c.itsWidth);
+    EXPECT_EQ(stored, (std::vector<std::pair<std::string, SInt32>>{
+                          {"Surface Area", 75}, {"ID", 42}, {"Surface Area", 90}, {"Name", 50}}));
+
+    auto applied = layout.Apply({Column{"ID", "", 5}, Column{"Surface Area", "", 5}, Column{"Surface Area", "", 5}});
+    std::vector<std::pair<std::string, SInt32>> order;
+    for (const Column& c : applied) order.emplace_back(c.itsDisplayName, c.itsHasStoredWidth ? c.itsWidth : -1);
+    EXPECT_EQ(order,
+              (std::vector<std::pair<std::string, SInt32>>{{"Surface Area", 75}, {"ID", 42}, {"Surface Area", 90}}));
+}
+
 TEST_F(TablesTest, TablesFollowTheStoredLayout) {
     XRegionMeasurementObject a = Region(1, "a", {{"Voxel Count", "", 4}, {"Mean", "B", 1}, {"Mean", "A", 2}});
     UInt32 session = AddSession("s", {a});
@@ -194,4 +215,57 @@ TEST_F(TablesTest, TablesFollowTheStoredLayout) {
     WSummaryTable summary;
     summary.BindSession(session, itsImage);
     EXPECT_EQ(Headings(summary), (std::vector<std::string>{"Name", "Voxel Count", "Mean [A]", "Mean [B]"}));
+}
+
+TEST(ExactNumberText, ReadsBackToTheSameDouble) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{3983437, "3983437.0"},          {1234567, "1234567.0"},
+                          {0.1, "0.1"},                    {1.0 / 3, "0.3333333333333333"},
+                          {-2.5, "-2.5"},                  {-0.0, "0.0"},
+                          {9007199254740991.0, "9007199254740991.0"}, {1e16, "1e+16"},
+                          {1e-7, "1e-07"},                 {123456789012.5, "123456789012.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XString text = XString::FromDoubleExact(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value);
+    }
+    EXPECT_EQ(XString::FromDoubleExact(std::numeric_limits<double>::infinity()), "inf");
+}
+
+TEST_F(TablesTest, ExportsWriteNumbersInFullWhileTheScreenKeepsTheShortForm) {
+    XRegionMeasurementObject a = Region(1234567, "a", {{"Sum", "A", 3983437}, {"Mean", "A", 1.0 / 3}});
+    WMeasurementsGeneralTable table;
+    table.BindSession(AddSession("s", {a}), itsImage);
+    EXPECT_EQ(ExportText(table, true, "", "\t"),
+              "ID\tName\tMean\tSum\r\n"
+              "1234567.0\ta\t0.3333333333333333\t3983437.0\r\n");
+    EXPECT_EQ(table.GetClipboardText(),
+              "\"ID\"\t\"Name\"\t\"Mean\"\t\"Sum\"\r\n"
+              "\"1234567.0\"\t\"a\"\t\"0.3333333333333333\"\t\"3983437.0\"\r\n");
+    auto session = XDBGetSample<XDataMeasurementSession>(table.GetSessionID());
+    EXPECT_EQ(table.GetCellText(*session, 0, 0), "1.23457e+06");
+
+    WSummaryTable summary;
+    summary.BindSession(table.GetSessionID(), itsImage);
+    std::string exported = ExportText(summary, false, "", "\t");
+    EXPECT_NE(exported.find("\r\nSum\t0.3333333333333333\t3983437.0\r\n"), std::string::npos) << exported;
+}
+
+TEST_F(TablesTest, ASeparatorStandsOnlyBetweenExportedColumns) {
+    XRegionMeasurementObject a = Region(1, "a", {{"Voxel Count", "", 4}});
+    WMeasurementsGeneralTable table;
+    table.BindSession(AddSession("s", {a}), itsImage);
+    // Move the colour column, which is not exported, to the end and to the front.
+    SInt32 colour = -1;
+    for (SInt32 c = 0; c < table.GetColumnCount(); ++c)
+        if (table.GetColumnHeading(c) == "Color") colour = c;
+    ASSERT_GE(colour, 0);
+    table.MoveColumn(colour, table.GetColumnCount() - 1);
+    EXPECT_EQ(ExportText(table, true, "\"", ","), "\"ID\",\"Name\",\"Voxel Count\"\r\n\"1.0\",\"a\",\"4.0\"\r\n");
+    table.MoveColumn(table.GetColumnCount() - 1, 0);
+    EXPECT_EQ(ExportText(table, true, "", "\t"), "ID\tName\tVoxel Count\r\n1.0\ta\t4.0\r\n");
 }

@@ -232,7 +232,8 @@ TEST_F(TablesTest, BestColumnWidth) {
 
 TEST_F(TablesTest, SelectionHandOffStopsAt500WhileDeletingTakesAll) {
     std::vector<XRegionMeasurementObject> made;
-    for (int i = 1; i <= 600; ++i) made.push_back(Region(i, "o" + std::to_string(i), {{"Voxel Count", "", double(i)}}));
+    for (int i = 1; i <= 600; ++i)
+        made.push_back(Region(i, XString("o" + std::to_string(i)), {{"Voxel Count", "", double(i)}}));
     auto session = std::make_unique<XDataMeasurementSession>("many");
     for (const auto& object : made) session->AddRow(object);
     session->AddRow(Region(601, "kept"));

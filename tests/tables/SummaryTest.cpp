@@ -31,7 +31,7 @@ void ExpectStatistics(const std::vector<double>& actual, const std::vector<doubl
 TEST_F(TablesTest, SummaryOfOneToFourWithEachColumnsPermissions) {
     std::vector<XRegionMeasurementObject> objects;
     for (int i = 1; i <= 4; ++i)
-        objects.push_back(Region(i, "r" + std::to_string(i),
+        objects.push_back(Region(i, XString("r" + std::to_string(i)),
                                  {{"Voxel Count", "", double(i)}, {"Time", "", double(i)}, {"Mean", "A", double(i)}}));
     UInt32 session = AddSession("s", {objects[0], objects[1], objects[2], objects[3]});
     std::vector<XColumnPair> columns = {{"", Strategy("ID")},   {"", Strategy("Name")},        {"", Strategy("Color")},

@@ -88,9 +88,9 @@ protected:
     static void ClearLayout() {
         XUserPrefsSaver prefs;
         const XString& section = WMeasurementsSessionTable::GetLayoutSection();
-        for (int n = 1; prefs.EntryExists(section, std::to_string(n) + " Strategy Name"); ++n)
+        for (int n = 1; prefs.EntryExists(section, XString(std::to_string(n) + " Strategy Name")); ++n)
             for (const char* name : {" Strategy Name", " Channel Name", " Column Width"})
-                prefs.RemoveEntry(section, std::to_string(n) + name);
+                prefs.RemoveEntry(section, XString(std::to_string(n) + name));
     }
 
     // Stores a session of the given objects under the image sample.

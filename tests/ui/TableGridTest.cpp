@@ -34,7 +34,7 @@ public:
 class CellGrid : public WHeaderTableWnd {
 public:
     HeaderText GetHeaderText(SInt32 column) const override {
-        return {column == 1 ? XString("DAPI") : XString(), XString("Column ") + std::to_string(column)};
+        return {column == 1 ? XString("DAPI") : XString(), XString("Column " + std::to_string(column))};
     }
     std::vector<std::pair<SInt32, SInt32>> drawn;
     std::vector<std::pair<SInt32, SInt32>> moves;
