@@ -406,7 +406,7 @@ void XMeasurementChartingHelper::AddTrackSeries(XContainedChartDataSource& sourc
         source.SetValue(series, i, 1, shown.y * scale[1]);
         source.SetValue(series, i, 2, shown.z * scale[2]);
         source.SetItemColour(series, i, track.GetColour());
-        source.SetItemName(series, i, std::to_string(line.GetTimepoints().at(i)));
+        source.SetItemName(series, i, XString(std::to_string(line.GetTimepoints().at(i))));
         progress.Increment();
     }
 }
@@ -428,7 +428,7 @@ void XMeasurementChartingHelper::AddHeadingSeries(XContainedChartDataSource& sou
         source.SetValue(series, i, 1, GetXYZHeading(dx, dy, dz));
         source.SetValue(series, i, 2, distance);
         source.SetItemColour(series, i, track.GetColour());
-        source.SetItemName(series, i, std::to_string(line.GetTimepoints().at(i)));
+        source.SetItemName(series, i, XString(std::to_string(line.GetTimepoints().at(i))));
         progress.Increment();
     }
 }

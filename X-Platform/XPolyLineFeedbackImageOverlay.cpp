@@ -51,7 +51,7 @@ void XPolyLineFeedbackImageOverlay::DrawSelf(XImagePane& pane, XGC& gc) {
     }
     if (!XMeasureFeedbackHelper::GetShowIDs() || itsPolyLine.IsEmpty()) return;
     gc.SetAntiAlias(false);
-    const XString text = std::to_string(itsID);
+    const XString text(std::to_string(itsID));
     const XSize extent = gc.GetTextExtent(text);
     const XPointF last = pane.VoxelCentreToCanvas(itsPolyLine.GetNodes().back().GetPoint());
     const SInt32 left = SInt32(std::floor(last.x)) + 6;

@@ -53,7 +53,7 @@ void XRegionFeedbackImageOverlay::DrawSelf(XImagePane& pane, XGC& gc) {
     if (!XMeasureFeedbackHelper::GetShowIDs() || !HasImage()) return;
     gc.SetAntiAlias(false);
     const XRect bounds = pane.PaneRectToCanvas(GetImageBounds());
-    const XString text = std::to_string(itsID);
+    const XString text(std::to_string(itsID));
     const XSize extent = gc.GetTextExtent(text);
     XRect box = bounds;
     box.itsLeft = bounds.itsRight - extent.itsWidth - 4;

@@ -31,7 +31,7 @@ protected:
             db.AddSample(std::make_unique<XDataFloat>("Image", 0.0), XSampleDB::kRoot, -1, XSampleDB::kChildTypeNormal);
         auto nuclei = std::make_unique<XDataMeasurementSession>("Nuclei");
         for (SInt32 id = 1; id <= 4; ++id) {
-            XRegionMeasurementObject region(id, "n" + std::to_string(id), X3DRegion(X3DRect(0, 0, 0, 1, 1, 1)));
+            XRegionMeasurementObject region(id, XString("n" + std::to_string(id)), X3DRegion(X3DRect(0, 0, 0, 1, 1, 1)));
             region.SetValue(10.0 * id, "Voxel Count");
             region.SetValue(1 + id % 2, "Timepoint");
             region.SetValue(0.5 * id, "Mean", "DAPI");

@@ -18,7 +18,7 @@ UInt32 AddChart(UInt32 parent, UInt32 seriesCount) {
     auto source = std::make_unique<XContainedChartDataSource>(1);
     source->SetDimensionName(0, "Volume");
     for (UInt32 s = 0; s < seriesCount; ++s) {
-        source->AddSeries(2, "Series " + std::to_string(s));
+        source->AddSeries(2, XString("Series " + std::to_string(s)));
         source->SetValue(s, 1, 0, 5.0 + s);
     }
     return XSampleDB::GetDB().AddSample(std::make_unique<XDataChart>("Chart", std::move(source)), parent, -1,
