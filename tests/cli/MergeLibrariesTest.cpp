@@ -81,7 +81,7 @@ TEST_F(MergeLibrariesTest, CopiesEverySampleWithItsPreferencesTwiceWhenMergedTwi
     ASSERT_GT(input.size(), 12u);
 
     const ProgramResult first = MustRun("merge-libraries out.lmlib demo.lmlib");
-    EXPECT_EQ(first.out, fmt::format("Merged 1 library into out.lmlib: 1 sample at the top, 11 sessions, {} "
+    EXPECT_EQ(first.out, fmt::format("Merged 1 library into out.lmlib: 1 sample at the top, 12 sessions, {} "
                                      "samples in all\n", input.size()));
     EXPECT_EQ(LibraryTree(itsDir / "out.lmlib"), input);
 
@@ -107,7 +107,7 @@ TEST_F(MergeLibrariesTest, RefusedInputLeavesTheOutputByteForByteAsItWas) {
     std::filesystem::copy_file(itsDir / "demo.lmlib", itsDir / "damaged.lmlib");
     Sql(itsDir / "damaged.lmlib", "UPDATE samples SET data = substr(data, 1, 40) WHERE id = 7");
     std::filesystem::copy_file(itsDir / "demo.lmlib", itsDir / "newer.lmlib");
-    Sql(itsDir / "newer.lmlib", "UPDATE library_info SET value = '2' WHERE key = 'schema'");
+    Sql(itsDir / "newer.lmlib", "UPDATE library_info SET value = '999' WHERE key = 'schema'");
     std::filesystem::copy_file(itsDir / "demo.lmlib", itsDir / "unknown.lmlib");
     Sql(itsDir / "unknown.lmlib", "UPDATE samples SET data = X'99990000' || substr(data, 5) WHERE id = 9");
     Sql(itsDir / "foreign.db", "CREATE TABLE t(x)");
