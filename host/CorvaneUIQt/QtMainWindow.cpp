@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -131,6 +132,8 @@ void QtMainWindow::AddFileCommand(const QString& text, std::function<void()> han
 
 void QtMainWindow::BuildMenus() {
     itsFileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    QObject::connect(itsFileMenu->addAction(QStringLiteral("&New Library...")), &QAction::triggered, this,
+                     [this] { NewLibrary(); });
     QObject::connect(itsFileMenu->addAction(QStringLiteral("&Open Library...")), &QAction::triggered, this,
                      [this] { OpenLibrary(); });
     itsFileSeparator = itsFileMenu->addSeparator();
@@ -296,13 +299,30 @@ void QtMainWindow::Print(bool preview) {
     if (dialog.exec() == QDialog::Accepted) QtTablePrinter::Print(*table, SharedPrinter(), title);
 }
 
+void QtMainWindow::NewLibrary() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("New Library"), QString(),
+                                                      QStringLiteral("Sample libraries (*.lmlib)"));
+    if (path.isEmpty()) return;
+    // A new library never replaces a file: that would lose whatever it holds.
+    if (QFileInfo::exists(path)) {
+        QMessageBox::warning(this, QStringLiteral("New Library"),
+                             QStringLiteral("%1 already exists. Choose Open Library to open it.").arg(path));
+        return;
+    }
+    SwitchLibrary(path);
+}
+
 void QtMainWindow::OpenLibrary() {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Library"), QString(),
                                                       QStringLiteral("Sample libraries (*.lmlib);;All files (*)"));
     if (path.isEmpty()) return;
+    SwitchLibrary(path);
+}
+
+void QtMainWindow::SwitchLibrary(const QString& path) {
     QtFailureReport::Guard(this, [&] {
         CloseAllViews();
-        XSampleDB::CloseDefault();
+        // Opened before the current library closes: a file that is not a library leaves it open.
         XSampleDB::OpenDefault(path.toStdString());
     });
     RefreshLibrary();

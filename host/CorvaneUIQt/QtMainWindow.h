@@ -75,7 +75,9 @@ private:
     void RebuildViewMenus();
     void TabChanged(int index);
     void CloseTab(int index);
+    void NewLibrary();
     void OpenLibrary();
+    void SwitchLibrary(const QString& path);
     void Print(bool preview);
     void Undo();
     WView* GetActiveWView() const;

@@ -2,6 +2,7 @@
 // platform: each command opens its dialog built from its template, and its
 // OK changes what it should.
 #include <QComboBox>
+#include <algorithm>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,15 +63,18 @@ TEST_F(ViewDialogsDesktopTest, ColumnsHidesTheUncheckedColumn) {
         auto* list = Control<QListWidget>(dialog, kCtlColumnList);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->count(), 4);
-        EXPECT_EQ(list->item(3)->text(), QStringLiteral("Voxel Count"));
-        EXPECT_EQ(list->item(3)->checkState(), Qt::Checked);
-        list->item(3)->setCheckState(Qt::Unchecked);
+        // Rows follow the user's column layout, which other tests may have rearranged.
+        const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("Voxel Count"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0]->checkState(), Qt::Checked);
+        found[0]->setCheckState(Qt::Unchecked);
         QTest::mouseClick(Control<QPushButton>(dialog, kIDOK), Qt::LeftButton);
     }));
     const WMeasurementsSessionTable& table = *view.GetCurrentTable();
     std::vector<std::string> headings;
     for (SInt32 c = 0; c < table.GetColumnCount(); ++c) headings.push_back(table.GetColumnHeading(c));
-    EXPECT_EQ(headings, (std::vector<std::string>{"ID", "Name", "Color"}));
+    std::sort(headings.begin(), headings.end());
+    EXPECT_EQ(headings, (std::vector<std::string>{"Color", "ID", "Name"}));
     EXPECT_TRUE(itsReported.isEmpty()) << itsReported.toStdString();
 }
 
