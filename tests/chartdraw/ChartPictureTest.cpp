@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QCategoryAxis>
 #include <QImage>
 #include <QValueAxis>
 #include <QtCharts/QChart>
@@ -186,6 +187,31 @@ TEST_F(ChartPictureTest, ProjectionAxesCarryTheirDimensionsNameAndRange) {
     EXPECT_LE(rangeOf[y].first, 120.0);
     EXPECT_GE(rangeOf[y].second, 260.0);
     EXPECT_NE(rangeOf[x], rangeOf[y]);
+    for (QChart* c : charts) delete c;
+}
+
+TEST_F(ChartPictureTest, TicksAcrossZeroAreWholeMultiplesOfTheInterval) {
+    auto chart = TracksChart();
+    for (SInt32 d = 0; d < 3; ++d) {
+        chart->SetDimensionProperty(d, XDataChart::kPropertyMinimum, -0.8);
+        chart->SetDimensionProperty(d, XDataChart::kPropertyMaximum, 0.6);
+        chart->SetDimensionProperty(d, XDataChart::kPropertyMajorInterval, 0.2);
+    }
+    std::vector<QChart*> charts = XChartPicture::BuildCharts(*chart);
+    ASSERT_FALSE(charts.empty());
+    auto* axis = qobject_cast<QCategoryAxis*>(charts.front()->axes(Qt::Vertical).front());
+    ASSERT_NE(axis, nullptr);
+    EXPECT_DOUBLE_EQ(axis->min(), -0.8);
+    EXPECT_DOUBLE_EQ(axis->max(), 0.6);
+    // One named tick per multiple of 0.2 from -0.8 to 0.6, zero written as "0".
+    const QStringList labels = axis->categoriesLabels();
+    ASSERT_EQ(labels.size(), 8);
+    for (qsizetype k = 0; k < labels.size(); ++k) {
+        bool number = false;
+        EXPECT_NEAR(labels[k].toDouble(&number), -0.8 + 0.2 * double(k), 1e-12) << labels[k].toStdString();
+        EXPECT_TRUE(number) << labels[k].toStdString();
+    }
+    EXPECT_EQ(labels[4], QStringLiteral("0"));
     for (QChart* c : charts) delete c;
 }
 

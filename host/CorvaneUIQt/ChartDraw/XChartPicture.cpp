@@ -1,6 +1,7 @@
 #include "XChartPicture.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
@@ -64,8 +65,21 @@ double Value(const XContainedChartDataSource& source, const XDataChart& chart, S
     return source.GetValue(series, item, UInt32(dimension)) / Scale(chart, dimension);
 }
 
+// Qt reaches dynamic ticks by adding the interval again and again, so a
+// decimal interval can put "-5.55112e-17" where 0 belongs: an axis across zero
+// names its ticks itself, each a whole multiple of the interval.
+QValueAxis* MakeNamedTicksAxis(double low, double high, double major) {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(low - major);
+    for (double k = std::ceil(low / major - 1e-9); k * major <= high + major * 1e-9; ++k) {
+        const double tick = k == 0.0 ? 0.0 : k * major;
+        axis->append(QString::number(tick, 'g', 6), tick);
+    }
+    return axis;
+}
+
 QValueAxis* MakeAxis(const XDataChart& chart, SInt32 dimension) {
-    auto* axis = new QValueAxis;
     const XContainedChartDataSource& source = chart.GetDataSource();
     QString title = "Item";
     if (dimension >= 0) {
@@ -73,7 +87,6 @@ QValueAxis* MakeAxis(const XDataChart& chart, SInt32 dimension) {
         if (source.GetDimensionType(UInt32(dimension)) == XContainedChartDataSource::kTypeTime)
             title += " (" + TimeUnit(chart.GetDimensionDivider(dimension)) + ")";
     }
-    axis->setTitleText(title);
     XChartAxis range = chart.GetDimensionAxis(dimension);
     range.Round();
     const double scale = Scale(chart, dimension);
@@ -84,9 +97,13 @@ QValueAxis* MakeAxis(const XDataChart& chart, SInt32 dimension) {
     double minor =
         chart.GetDimensionProperty(dimension, XDataChart::kPropertyMinorInterval).value_or(range.GetMinorInterval());
     if (!(high > low)) high = low + 1.0;
+    // Ticks at the major interval when it gives a readable number of them.
+    const bool ticks = major > 0.0 && (high - low) / major <= 50.0;
+    QValueAxis* axis = ticks && low < 0.0 && high > 0.0 ? MakeNamedTicksAxis(low / scale, high / scale, major / scale)
+                                                         : new QValueAxis;
+    axis->setTitleText(title);
     axis->setRange(low / scale, high / scale);
-    // Dynamic ticks at the major interval when it gives a readable number of them.
-    if (major > 0.0 && (high - low) / major <= 50.0) {
+    if (ticks && !qobject_cast<QCategoryAxis*>(axis)) {
         axis->setTickType(QValueAxis::TicksDynamic);
         // Ticks fall on whole multiples of the interval.
         axis->setTickAnchor(std::ceil(low / major - 1e-9) * major / scale);
