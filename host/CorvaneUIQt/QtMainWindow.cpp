@@ -45,6 +45,14 @@ QPrinter& SharedPrinter() {
     static QPrinter ourPrinter(QPrinter::HighResolution);
     return ourPrinter;
 }
+
+// A tab's title: the window view's own title, else the shown sample's name.
+QString TabTitle(const XView& view) {
+    if (auto* wview = dynamic_cast<const WView*>(&view)) return ToQString(wview->GetTitle());
+    const UInt32 id = view.GetSampleID();
+    if (id == 0 || !XSampleDB::HasDefault() || !XSampleDB::GetDB().Exists(id)) return {};
+    return ToQString(XSampleDB::GetDB().GetSampleName(id));
+}
 }  // namespace
 
 QtMainWindow::QtMainWindow() {
@@ -355,9 +363,7 @@ XView* QtMainWindow::OpenSampleWith(UInt32 sampleID, const std::function<bool(XV
     QWidget* widget = QtViewWidgets::Create(*view, itsTabs);
     if (auto* windowed = dynamic_cast<QtViewWidget*>(widget)) windowed->SetChangeHandler([this] { UpdateActions(); });
     itsViewOfWidget[widget] = view;
-    XString title;
-    if (auto* wview = dynamic_cast<WView*>(view)) title = wview->GetTitle();
-    const int index = itsTabs->addTab(widget, ToQString(title));
+    const int index = itsTabs->addTab(widget, TabTitle(*view));
     itsTabs->setCurrentIndex(index);
     TabChanged(index);
     return view;
@@ -411,9 +417,7 @@ void QtMainWindow::RefreshLibrary() {
     add(XSampleDB::kRoot, nullptr);
     itsLibrary->expandAll();
     for (int i = 0; i < itsTabs->count(); ++i)
-        if (auto* view = dynamic_cast<WView*>(itsViewOfWidget[itsTabs->widget(i)])) {
-            itsTabs->setTabText(i, ToQString(view->GetTitle()));
-        }
+        if (const XView* view = itsViewOfWidget[itsTabs->widget(i)]) itsTabs->setTabText(i, TabTitle(*view));
 }
 
 void QtMainWindow::HandleMessage(const XMessage& message) {

@@ -1,9 +1,13 @@
-// Chart pictures: each series' colour where its points are drawn, SVG that
-// parses with one coloured group per series, and refused requests.
+// Chart pictures: each series' colour where its points are drawn (in each
+// projection of a three-dimensional chart), axes shared between projections,
+// SVG that parses with one coloured group per series, and refused requests.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QCategoryAxis>
 #include <QImage>
+#include <QValueAxis>
+#include <QtCharts/QChart>
 #include <QXmlStreamReader>
 #include <filesystem>
 #include <map>
@@ -39,6 +43,30 @@ std::unique_ptr<XDataChart> TwoSeriesChart(bool paths = false) {
     chart->SetAxisDimension(1, 1);
     chart->SetAxisDimension(2, XDataChart::kDimensionNone);
     if (paths) chart->SetDisplayProperty(XDataChart::kDisplaySharedScale, 1.0);
+    return chart;
+}
+
+// Two tracks' positions in X, Y and Z (um), as track position charts hold
+// them; the tracks lie apart in every projection. The second track's last
+// point has its own colour.
+std::unique_ptr<XDataChart> TracksChart(bool sharedScale = true) {
+    auto source = std::make_unique<XContainedChartDataSource>(3);
+    source->SetDimensionName(0, "X (\xB5m)");
+    source->SetDimensionName(1, "Y (\xB5m)");
+    source->SetDimensionName(2, "Z (\xB5m)");
+    const double values[2][3][3] = {{{10, 200, 3}, {20, 260, 5}, {30, 220, 8}},
+                                    {{55, 120, 12}, {65, 150, 15}, {75, 180, 18}}};
+    for (UInt32 s = 0; s < 2; ++s) {
+        source->AddSeries(3, s == 0 ? "Track 1" : "Track 2");
+        for (UInt32 i = 0; i < 3; ++i) {
+            source->SetItemColour(s, i, s == 0 ? kRed : kBlue);
+            for (UInt32 d = 0; d < 3; ++d) source->SetValue(s, i, d, values[s][i][d]);
+        }
+    }
+    source->SetItemColour(1, 2, kGreen);
+    auto chart = std::make_unique<XDataChart>("Tracks", std::move(source));
+    for (UInt32 axis = 0; axis < 3; ++axis) chart->SetAxisDimension(axis, SInt32(axis));
+    if (sharedScale) chart->SetDisplayProperty(XDataChart::kDisplaySharedScale, 1.0);
     return chart;
 }
 
@@ -79,6 +107,7 @@ TEST_F(ChartPictureTest, PngShowsEachPointInItsItemsColour) {
         QImage image(QString::fromStdString(file.string()));
         ASSERT_EQ(image.size(), QSize(640, 480));
         const XChartPicture layout(*chart, QSize(640, 480));
+        EXPECT_EQ(layout.GetProjectionCount(), 1u);
         const struct {
             unsigned series, item;
             XARGB32Colour colour;
@@ -92,6 +121,119 @@ TEST_F(ChartPictureTest, PngShowsEachPointInItsItemsColour) {
         // Points of different series lie apart, and the background between them is not a series colour.
         EXPECT_NE(layout.GetPointPosition(0, 0), layout.GetPointPosition(1, 0));
         EXPECT_EQ(image.pixel(2, 2) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
+    }
+}
+
+TEST_F(ChartPictureTest, TrackPositionsShowEachSeriesColourInThreeProjectionsSideBySide) {
+    const auto chart = TracksChart();
+    const QSize size(1200, 480);
+    const std::filesystem::path file = itsDir / "tracks.png";
+    ASSERT_EQ(Draw(*chart, file, "png", size.width(), size.height()), "");
+    const QImage image(QString::fromStdString(file.string()));
+    ASSERT_EQ(image.size(), size);
+    const XChartPicture layout(*chart, size);
+    ASSERT_EQ(layout.GetProjectionCount(), 3u);
+    const struct {
+        unsigned series, item;
+        XARGB32Colour colour;
+    } points[] = {{0, 0, kRed}, {0, 1, kRed}, {1, 0, kBlue}, {1, 2, kGreen}};
+    for (unsigned projection = 0; projection < 3; ++projection) {
+        SCOPED_TRACE(projection);
+        for (const auto& p : points) {
+            const QPointF at = layout.GetPointPosition(p.series, p.item, projection);
+            ASSERT_FALSE(at.isNull());
+            // Each projection has its own third of the picture.
+            EXPECT_GE(at.x(), size.width() * projection / 3.0);
+            EXPECT_LT(at.x(), size.width() * (projection + 1) / 3.0);
+            EXPECT_EQ(image.pixel(at.toPoint()) & 0xFFFFFF, Rgb(p.colour) & 0xFFFFFF)
+                << p.series << "/" << p.item << " at " << at.x() << "," << at.y();
+        }
+    }
+    // X-Y and X-Z share the X axis: a point keeps its place across its third (up to the label widths).
+    const double third = size.width() / 3.0;
+    EXPECT_NEAR(layout.GetPointPosition(0, 0, 0).x(), layout.GetPointPosition(0, 0, 1).x() - third, 40.0);
+}
+
+TEST_F(ChartPictureTest, ProjectionAxesCarryTheirDimensionsNameAndRange) {
+    const auto chart = TracksChart();
+    std::vector<QChart*> charts = XChartPicture::BuildCharts(*chart);
+    ASSERT_EQ(charts.size(), 3u);
+    const QString x = QString::fromUtf8("X (\xC2\xB5m)"), y = QString::fromUtf8("Y (\xC2\xB5m)"),
+                  z = QString::fromUtf8("Z (\xC2\xB5m)");
+    const std::pair<QString, QString> expected[] = {{x, y}, {x, z}, {y, z}};
+    const QString titles[] = {"Tracks (X-Y)", "Tracks (X-Z)", "Tracks (Y-Z)"};
+    std::map<QString, std::pair<qreal, qreal>> rangeOf;
+    for (std::size_t c = 0; c < charts.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(charts[c]->title(), titles[c]);
+        for (const auto& [alignment, title] : {std::pair{Qt::AlignBottom, expected[c].first},
+                                               std::pair{Qt::AlignLeft, expected[c].second}}) {
+            const auto axes = charts[c]->axes(alignment == Qt::AlignBottom ? Qt::Horizontal : Qt::Vertical);
+            ASSERT_EQ(axes.size(), 1);
+            auto* axis = qobject_cast<QValueAxis*>(axes.front());
+            ASSERT_NE(axis, nullptr);
+            EXPECT_EQ(axis->titleText(), title);
+            const std::pair<qreal, qreal> range{axis->min(), axis->max()};
+            // The data lie inside the range, and a dimension has one range in every projection.
+            auto [at, added] = rangeOf.emplace(title, range);
+            if (!added) {
+                EXPECT_EQ(at->second, range) << title.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(rangeOf.size(), 3u);
+    EXPECT_LE(rangeOf[x].first, 10.0);
+    EXPECT_GE(rangeOf[x].second, 75.0);
+    EXPECT_LE(rangeOf[y].first, 120.0);
+    EXPECT_GE(rangeOf[y].second, 260.0);
+    EXPECT_NE(rangeOf[x], rangeOf[y]);
+    for (QChart* c : charts) delete c;
+}
+
+TEST_F(ChartPictureTest, TicksAcrossZeroAreWholeMultiplesOfTheInterval) {
+    auto chart = TracksChart();
+    for (SInt32 d = 0; d < 3; ++d) {
+        chart->SetDimensionProperty(d, XDataChart::kPropertyMinimum, -0.8);
+        chart->SetDimensionProperty(d, XDataChart::kPropertyMaximum, 0.6);
+        chart->SetDimensionProperty(d, XDataChart::kPropertyMajorInterval, 0.2);
+    }
+    std::vector<QChart*> charts = XChartPicture::BuildCharts(*chart);
+    ASSERT_FALSE(charts.empty());
+    auto* axis = qobject_cast<QCategoryAxis*>(charts.front()->axes(Qt::Vertical).front());
+    ASSERT_NE(axis, nullptr);
+    EXPECT_DOUBLE_EQ(axis->min(), -0.8);
+    EXPECT_DOUBLE_EQ(axis->max(), 0.6);
+    // One named tick per multiple of 0.2 from -0.8 to 0.6, zero written as "0".
+    const QStringList labels = axis->categoriesLabels();
+    ASSERT_EQ(labels.size(), 8);
+    for (qsizetype k = 0; k < labels.size(); ++k) {
+        bool number = false;
+        EXPECT_NEAR(labels[k].toDouble(&number), -0.8 + 0.2 * double(k), 1e-12) << labels[k].toStdString();
+        EXPECT_TRUE(number) << labels[k].toStdString();
+    }
+    EXPECT_EQ(labels[4], QStringLiteral("0"));
+    for (QChart* c : charts) delete c;
+}
+
+TEST_F(ChartPictureTest, OnlyChartsOfThreeDimensionsOnOneScaleAreProjected) {
+    const auto tracks = TracksChart(), ownScales = TracksChart(false), heading = TracksChart(),
+               flat = TracksChart(), twoDimensions = TwoSeriesChart(true);
+    heading->SetAxisDimension(0, XDataChart::kDimensionItemNumber);
+    flat->SetAxisDimension(2, XDataChart::kDimensionNone);
+    const struct {
+        const char* name;
+        const XDataChart& chart;
+        bool projected;
+    } cases[] = {{"track positions", *tracks, true},
+                 {"three dimensions, own scales", *ownScales, false},
+                 {"item numbers across", *heading, false},
+                 {"no third axis", *flat, false},
+                 {"two dimensions", *twoDimensions, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(XChartPicture::IsThreeDimensional(c.chart), c.projected) << c.name;
+        std::vector<QChart*> charts = XChartPicture::BuildCharts(c.chart);
+        EXPECT_EQ(charts.size(), c.projected ? 3u : 1u) << c.name;
+        for (QChart* chart : charts) delete chart;
     }
 }
 

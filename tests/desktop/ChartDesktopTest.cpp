@@ -1,6 +1,7 @@
 // Chart samples in the desktop: the chart view, and a new chart opened from
 // the library view as chart extraction does.
 #include <QScatterSeries>
+#include <QTabWidget>
 #include <QtCharts/QChart>
 
 #include "DesktopFixture.h"
@@ -37,9 +38,16 @@ TEST_F(DesktopTest, ChartSamplesOpenInAChartViewAndNewChartsAreShown) {
     auto* widget = dynamic_cast<QtChartView*>(itsWindow->GetActiveViewWidget());
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->GetChartID(), chart);
+    ASSERT_EQ(widget->GetCharts().size(), 1u);
     int scatter = 0;
-    for (QAbstractSeries* series : widget->chart()->series()) scatter += qobject_cast<QScatterSeries*>(series) != nullptr;
+    for (QAbstractSeries* series : widget->GetCharts().front()->series())
+        scatter += qobject_cast<QScatterSeries*>(series) != nullptr;
     EXPECT_EQ(scatter, 3);
+    // The tab is titled with the chart's name, also after the library panel is rebuilt.
+    QTabWidget* tabs = itsWindow->GetTabs();
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Chart"));
+    itsWindow->RefreshLibrary();
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Chart"));
 
     // Chart extraction shows its chart through the library view: a new tab.
     const UInt32 second = AddChart(itsImage, 1);

@@ -1,6 +1,7 @@
 #include "XChartPicture.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
@@ -64,8 +65,21 @@ double Value(const XContainedChartDataSource& source, const XDataChart& chart, S
     return source.GetValue(series, item, UInt32(dimension)) / Scale(chart, dimension);
 }
 
+// Qt reaches dynamic ticks by adding the interval again and again, so a
+// decimal interval can put "-5.55112e-17" where 0 belongs: an axis across zero
+// names its ticks itself, each a whole multiple of the interval.
+QValueAxis* MakeNamedTicksAxis(double low, double high, double major) {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(low - major);
+    for (double k = std::ceil(low / major - 1e-9); k * major <= high + major * 1e-9; ++k) {
+        const double tick = k == 0.0 ? 0.0 : k * major;
+        axis->append(QString::number(tick, 'g', 6), tick);
+    }
+    return axis;
+}
+
 QValueAxis* MakeAxis(const XDataChart& chart, SInt32 dimension) {
-    auto* axis = new QValueAxis;
     const XContainedChartDataSource& source = chart.GetDataSource();
     QString title = "Item";
     if (dimension >= 0) {
@@ -73,7 +87,6 @@ QValueAxis* MakeAxis(const XDataChart& chart, SInt32 dimension) {
         if (source.GetDimensionType(UInt32(dimension)) == XContainedChartDataSource::kTypeTime)
             title += " (" + TimeUnit(chart.GetDimensionDivider(dimension)) + ")";
     }
-    axis->setTitleText(title);
     XChartAxis range = chart.GetDimensionAxis(dimension);
     range.Round();
     const double scale = Scale(chart, dimension);
@@ -84,9 +97,13 @@ QValueAxis* MakeAxis(const XDataChart& chart, SInt32 dimension) {
     double minor =
         chart.GetDimensionProperty(dimension, XDataChart::kPropertyMinorInterval).value_or(range.GetMinorInterval());
     if (!(high > low)) high = low + 1.0;
+    // Ticks at the major interval when it gives a readable number of them.
+    const bool ticks = major > 0.0 && (high - low) / major <= 50.0;
+    QValueAxis* axis = ticks && low < 0.0 && high > 0.0 ? MakeNamedTicksAxis(low / scale, high / scale, major / scale)
+                                                         : new QValueAxis;
+    axis->setTitleText(title);
     axis->setRange(low / scale, high / scale);
-    // Dynamic ticks at the major interval when it gives a readable number of them.
-    if (major > 0.0 && (high - low) / major <= 50.0) {
+    if (ticks && !qobject_cast<QCategoryAxis*>(axis)) {
         axis->setTickType(QValueAxis::TicksDynamic);
         // Ticks fall on whole multiples of the interval.
         axis->setTickAnchor(std::ceil(low / major - 1e-9) * major / scale);
@@ -111,14 +128,16 @@ void XChartPicture::EnsureApplication() {
     new QApplication(argc, argv);
 }
 
-QChart* XChartPicture::BuildChart(const XDataChart& chart) {
+namespace {
+
+// A chart of every series with xDimension across and yDimension up.
+QChart* BuildProjection(const XDataChart& chart, SInt32 xDimension, SInt32 yDimension, const QString& title) {
     auto* qchart = new QChart;
-    qchart->setTitle(Text(chart.GetName()));
-    // A legend of many series would crowd out the plot.
-    qchart->legend()->setVisible(chart.GetDataSource().GetSeriesCount() <= kMaxLegendSeries);
-    qchart->legend()->setAlignment(Qt::AlignBottom);
+    qchart->setTitle(title);
     const XContainedChartDataSource& source = chart.GetDataSource();
-    const auto [xDimension, yDimension] = PlottedDimensions(chart);
+    // A legend of many series would crowd out the plot.
+    qchart->legend()->setVisible(source.GetSeriesCount() <= kMaxLegendSeries);
+    qchart->legend()->setAlignment(Qt::AlignBottom);
     QValueAxis* xAxis = MakeAxis(chart, xDimension);
     QValueAxis* yAxis = MakeAxis(chart, yDimension);
     qchart->addAxis(xAxis, Qt::AlignBottom);
@@ -158,12 +177,58 @@ QChart* XChartPicture::BuildChart(const XDataChart& chart) {
     return qchart;
 }
 
+// A dimension's name without its unit ("X (um)" gives "X"), for projection titles.
+QString ShortName(const XDataChart& chart, SInt32 dimension) {
+    const QString name = Text(chart.GetDataSource().GetDimensionName(UInt32(dimension)));
+    const qsizetype unit = name.indexOf(" (");
+    return unit > 0 ? name.left(unit) : name;
+}
+
+}  // namespace
+
+std::vector<QChart*> XChartPicture::BuildCharts(const XDataChart& chart) {
+    const QString name = Text(chart.GetName());
+    if (!IsThreeDimensional(chart)) {
+        const auto [xDimension, yDimension] = PlottedDimensions(chart);
+        return {BuildProjection(chart, xDimension, yDimension, name)};
+    }
+    const SInt32 axes[3] = {chart.GetAxisDimension(0), chart.GetAxisDimension(1), chart.GetAxisDimension(2)};
+    // X-Y, X-Z and Y-Z: each axis keeps its dimension's range in every projection.
+    const std::pair<int, int> planes[3] = {{0, 1}, {0, 2}, {1, 2}};
+    std::vector<QChart*> charts;
+    for (const auto& [across, up] : planes) {
+        const QString plane = ShortName(chart, axes[across]) + "-" + ShortName(chart, axes[up]);
+        charts.push_back(
+            BuildProjection(chart, axes[across], axes[up], name.isEmpty() ? plane : name + " (" + plane + ")"));
+    }
+    return charts;
+}
+
+bool XChartPicture::IsThreeDimensional(const XDataChart& chart) {
+    // Only a space of one shared scale (track positions); other charts plot their first two axes.
+    if (chart.GetDisplayProperty(XDataChart::kDisplaySharedScale).value_or(0.0) == 0.0) return false;
+    const UInt32 dimensions = chart.GetDataSource().GetDimensionCount();
+    for (UInt32 axis = 0; axis < XDataChart::kAxisCount; ++axis) {
+        const SInt32 dimension = chart.GetAxisDimension(axis);
+        if (dimension < 0 || UInt32(dimension) >= dimensions) return false;
+    }
+    return true;
+}
+
+void XChartPicture::LayOut(const std::vector<QChart*>& charts, const QRectF& area) {
+    if (charts.empty()) return;
+    const qreal width = area.width() / qreal(charts.size());
+    for (std::size_t i = 0; i < charts.size(); ++i)
+        charts[i]->setGeometry(QRectF(area.left() + width * qreal(i), area.top(), width, area.height()));
+}
+
 XChartPicture::XChartPicture(const XDataChart& chart, QSize size)
-    : itsSize(size), itsScene(std::make_unique<QGraphicsScene>()), itsChart(BuildChart(chart)) {
-    itsScene->addItem(itsChart);
+    : itsSize(size), itsScene(std::make_unique<QGraphicsScene>()), itsCharts(BuildCharts(chart)),
+      itsTitle(Text(chart.GetName())) {
+    for (QChart* qchart : itsCharts) itsScene->addItem(qchart);
     itsScene->setSceneRect(0, 0, size.width(), size.height());
-    itsChart->setGeometry(0, 0, size.width(), size.height());
-    itsChart->layout()->activate();
+    LayOut(itsCharts, QRectF(0, 0, size.width(), size.height()));
+    for (QChart* qchart : itsCharts) qchart->layout()->activate();
     QCoreApplication::processEvents();
 }
 
@@ -185,21 +250,23 @@ bool XChartPicture::WriteSvg(const QString& path) const {
     generator.setFileName(path);
     generator.setSize(itsSize);
     generator.setViewBox(QRect(QPoint(0, 0), itsSize));
-    generator.setTitle(itsChart->title());
+    generator.setTitle(itsTitle);
     QPainter painter;
     if (!painter.begin(&generator)) return false;
     itsScene->render(&painter, QRectF(QPointF(0, 0), itsSize), QRectF(QPointF(0, 0), itsSize));
     return painter.end();
 }
 
-QPointF XChartPicture::GetPointPosition(unsigned series, unsigned item) const {
+QPointF XChartPicture::GetPointPosition(unsigned series, unsigned item, unsigned projection) const {
+    if (projection >= itsCharts.size()) return {};
+    QChart* qchart = itsCharts[projection];
     unsigned found = 0;
-    for (QAbstractSeries* candidate : itsChart->series()) {
+    for (QAbstractSeries* candidate : qchart->series()) {
         auto* points = qobject_cast<QScatterSeries*>(candidate);
         if (!points) continue;
         if (found++ != series) continue;
         if (item >= unsigned(points->count())) return {};
-        return itsChart->mapToPosition(points->at(int(item)), points) + itsChart->pos();
+        return qchart->mapToScene(qchart->mapToPosition(points->at(int(item)), points));
     }
     return {};
 }
