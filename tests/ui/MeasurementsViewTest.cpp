@@ -210,7 +210,8 @@ TEST_F(MeasurementsViewTest, MenuAndTrackButtonFollowTheTrackAndChartModules) {
     full.insert(full.end(), {0, kCmdExtractChart, kCmdChartTracks});
     EXPECT_EQ(MenuCommands(view), full);
     EXPECT_TRUE(view.GetSessionControls().IsItemVisible(kCtlTrackButton));
-    const XMenuItem* track = view.GetViewMenus().at(0).FindCommand(kCmdShowTrack);
+    const std::vector<XMenu> menus = view.GetViewMenus();  // the menus are built anew on each call
+    const XMenuItem* track = menus.at(0).FindCommand(kCmdShowTrack);
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->itsText, "&Track");
     EXPECT_EQ(track->itsStatus, "Switch to Track");
