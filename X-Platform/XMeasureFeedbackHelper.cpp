@@ -50,6 +50,29 @@ void SetFlag(bool& stored, bool value, const char* key, bool objectOption) {
     if (objectOption) SpeakOption<XMeasureFeedbackHelper::XFeedbackObjectOptionsChangedMessage>();
     else SpeakOption<XMeasureFeedbackHelper::XFeedbackOptionsChangedMessage>();
 }
+// Adds a record's overlays to each pane the display has, making the three
+// projections (XY, XZ, YZ) together the first time a pane needs one.
+template <class Record, class MakeOverlays>
+void AttachPaneOverlays(XVolumeDisplayProtocol& display, Record& record, MakeOverlays makeOverlays) {
+    struct Pane {
+        XImagePane* itsPane;
+        XImageOverlayPtr& itsOverlay;
+        const char* itsError;
+    };
+    for (const Pane& pane : {Pane{display.GetXYPane(), record.itsXY, "feedback.feedbackXY"},
+                             Pane{display.GetXZPane(), record.itsXZ, "feedback.feedbackXZ"},
+                             Pane{display.GetYZPane(), record.itsYZ, "feedback.feedbackYZ"}}) {
+        if (!pane.itsPane) continue;
+        if (!pane.itsOverlay) {
+            auto overlays = makeOverlays();
+            record.itsXY = std::move(overlays[0]);
+            record.itsXZ = std::move(overlays[1]);
+            record.itsYZ = std::move(overlays[2]);
+        }
+        if (!pane.itsOverlay) CorvaneInternalError(pane.itsError, kSourceName, __LINE__);
+        else pane.itsPane->AddOverlay(pane.itsOverlay.get(), true);
+    }
+}
 }  // namespace
 
 void XMeasureFeedbackHelper::LoadOptions() {
@@ -272,25 +295,9 @@ void XMeasureFeedbackHelper::AddRegionFeedback(XVolumeDisplayProtocol& display, 
                 record.itsRegionRendererIDs[&display] = renderer->AddRegionFeedback(region, colour, mode);
         }
     }
-    auto create = [&] {
-        auto overlays = XRegionFeedbackImageOverlay::CreateOverlays(region, id, colour, GetFeedbackOpacity());
-        record.itsXY = std::move(overlays[0]);
-        record.itsXZ = std::move(overlays[1]);
-        record.itsYZ = std::move(overlays[2]);
-    };
-    struct Pane {
-        XImagePane* itsPane;
-        XImageOverlayPtr& itsOverlay;
-        const char* itsError;
-    };
-    for (const Pane& pane : {Pane{display.GetXYPane(), record.itsXY, "feedback.feedbackXY"},
-                             Pane{display.GetXZPane(), record.itsXZ, "feedback.feedbackXZ"},
-                             Pane{display.GetYZPane(), record.itsYZ, "feedback.feedbackYZ"}}) {
-        if (!pane.itsPane) continue;
-        if (!pane.itsOverlay) create();
-        if (!pane.itsOverlay) CorvaneInternalError(pane.itsError, kSourceName, __LINE__);
-        else pane.itsPane->AddOverlay(pane.itsOverlay.get(), true);
-    }
+    AttachPaneOverlays(display, record, [&] {
+        return XRegionFeedbackImageOverlay::CreateOverlays(region, id, colour, GetFeedbackOpacity());
+    });
 }
 
 void XMeasureFeedbackHelper::AddPolyLineFeedback(XVolumeDisplayProtocol& display, Record& record,
@@ -311,25 +318,8 @@ void XMeasureFeedbackHelper::AddPolyLineFeedback(XVolumeDisplayProtocol& display
         else
             record.itsLineRendererIDs[&display] = renderer->AddPolyLineFeedback(polyLine, style, colour);
     }
-    auto create = [&] {
-        auto overlays = XPolyLineFeedbackImageOverlay::CreateOverlays(polyLine, style, id);
-        record.itsXY = std::move(overlays[0]);
-        record.itsXZ = std::move(overlays[1]);
-        record.itsYZ = std::move(overlays[2]);
-    };
-    struct Pane {
-        XImagePane* itsPane;
-        XImageOverlayPtr& itsOverlay;
-        const char* itsError;
-    };
-    for (const Pane& pane : {Pane{display.GetXYPane(), record.itsXY, "feedback.feedbackXY"},
-                             Pane{display.GetXZPane(), record.itsXZ, "feedback.feedbackXZ"},
-                             Pane{display.GetYZPane(), record.itsYZ, "feedback.feedbackYZ"}}) {
-        if (!pane.itsPane) continue;
-        if (!pane.itsOverlay) create();
-        if (!pane.itsOverlay) CorvaneInternalError(pane.itsError, kSourceName, __LINE__);
-        else pane.itsPane->AddOverlay(pane.itsOverlay.get(), true);
-    }
+    AttachPaneOverlays(display, record,
+                       [&] { return XPolyLineFeedbackImageOverlay::CreateOverlays(polyLine, style, id); });
 }
 
 void XMeasureFeedbackHelper::RemoveFeedback(XVolumeDisplayProtocol& display, Record& record) {
