@@ -1,6 +1,7 @@
 #include "WMeasurementsView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CorvaneInternalError.h"
 #include "ModuleDialogs.h"
@@ -20,6 +21,7 @@
 #include "XMessageSampleDetached.h"
 #include "XModuleManager.h"
 #include "XProgress.h"
+#include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
 #include "XSamplePrefsSaver.h"
 #include "XUndoSample.h"
@@ -148,6 +150,47 @@ void WMeasurementsView::SelectSession(SInt32 index) {
         itsSummaryTable->BindSession(0, GetSampleID());
     }
     NotifyBodyChanged();
+}
+
+bool WMeasurementsView::ShowSessionTable(Table table) {
+    return DoCommand(table == Table::kTrack     ? kCmdShowTrack
+                     : table == Table::kSummary ? kCmdShowSummary
+                                                : kCmdShowObjects);
+}
+
+void WMeasurementsView::SelectDisplayRows(const std::vector<SInt32>& rows) {
+    WMeasurementsSessionTable* table = GetCurrentTable();
+    if (!table) return;
+    std::vector<UInt32> objects;
+    for (SInt32 row : rows)
+        if (row >= 0 && row < table->GetRowCount()) objects.push_back(table->GetObjectIndex(row));
+    table->SelectObjects(objects);
+    table->Invalidate();
+}
+
+bool WMeasurementsView::SelectObjectAt(const X3DPoint& voxel, UInt32 timepoint, bool add, SInt32& row) {
+    row = -1;
+    WMeasurementsSessionTable* table = GetCurrentTable();
+    if (!table || table->GetSessionID() == 0) return false;
+    XDBGetSample<XDataMeasurementSession> session(table->GetSessionID());
+    // The smallest region under the voxel at the timepoint.
+    UInt32 hit = 0;
+    UInt32 hitVolume = 0;
+    for (UInt32 index : table->GetRowMap()) {
+        auto* region = dynamic_cast<const XRegionMeasurementObject*>(session->GetRow(index));
+        if (!region || !region->GetRegion().Contains(voxel.x, voxel.y, voxel.z)) continue;
+        const double at = region->GetValue("Timepoint");
+        if (!std::isnan(at) && at != double(timepoint)) continue;
+        if (hitVolume == 0 || region->GetRegion().GetVolume() < hitVolume)
+            hit = index, hitVolume = region->GetRegion().GetVolume();
+    }
+    std::vector<UInt32> selected = add ? table->GetSelectedObjects() : std::vector<UInt32>{};
+    if (hitVolume != 0 && std::find(selected.begin(), selected.end(), hit) == selected.end()) selected.push_back(hit);
+    if (hitVolume == 0 && add) return false;
+    table->SelectObjects(selected);
+    table->Invalidate();
+    if (hitVolume != 0) row = table->GetDisplayRow(hit);
+    return true;
 }
 
 void WMeasurementsView::SelectSessionByID(UInt32 sessionID) {

@@ -14,6 +14,7 @@
 #include "WSessionControls.h"
 #include "WSummaryTable.h"
 #include "WView.h"
+#include "XMeasurementsViewProtocol.h"
 #include "XMemntSelectionProtocol.h"
 
 // The commands of the "&Measurements" menu.
@@ -31,11 +32,7 @@ inline constexpr UInt32 kCmdSessionArithmetic = 11800;
 inline constexpr UInt32 kCmdExtractChart = 11753;
 inline constexpr UInt32 kCmdChartTracks = 11754;
 
-// Signatures of the modules that enable the track table and the chart commands.
-inline constexpr UInt32 kTrackModuleSignature = 0x53757394;
-inline constexpr UInt32 kChartModuleSignature = 0x537573A8;
-
-class WMeasurementsView : public WView, public XMemntSelectionProtocol {
+class WMeasurementsView : public WView, public XMemntSelectionProtocol, public XMeasurementsViewProtocol {
 public:
     // A command whose work lives elsewhere (a dialog): its own enabling
     // condition, checked after the view's, and its action.
@@ -53,7 +50,7 @@ public:
 
     // Windows.
     void SelectSession(SInt32 index);
-    void SelectSessionByID(UInt32 sessionID);
+    void SelectSessionByID(UInt32 sessionID) override;
     void RefreshSessionList();
     void ShowTable(WMeasurementsSessionTable* table);
 
@@ -70,6 +67,11 @@ public:
     WDialog* GetControlStrip() override { return itsControls.get(); }
     WHeaderTableWnd* GetBodyTable() override { return itsCurrentTable; }
     XSize GetIdealSize() const override;
+
+    // XMeasurementsViewProtocol.
+    bool ShowSessionTable(Table table) override;
+    void SelectDisplayRows(const std::vector<SInt32>& rows) override;
+    bool SelectObjectAt(const X3DPoint& voxel, UInt32 timepoint, bool add, SInt32& row) override;
 
     // XMemntSelectionProtocol.
     void GetSelectedObjects(std::vector<UInt32>& indices) const override;

@@ -4,9 +4,14 @@
 #include "WExtractMeasurementsChartDialog.h"
 #include "WExtractTracksChartDialog.h"
 #include "WMeasurementsViewStrategy.h"
+#include "WSessionTablesProvider.h"
 #include "WViewDialogCommands.h"
 #include "XViewManager.h"
 #include "XAppVersion.h"
+#include "XDataRegistry.h"
+#include "XMeasurementChartingProvider.h"
+#include "XMeasurementSessionsProvider.h"
+#include "XSessionEditingProvider.h"
 #include "XMeasurementClassRegistration.h"
 #include "XModuleEntry.h"
 #include "XModuleManager.h"
@@ -21,12 +26,27 @@ std::unique_ptr<WVolumeMeasurementsModule> gModule;
 
 WVolumeMeasurementsModule::WVolumeMeasurementsModule() : WModule(kFirstResource, kLastResource) {}
 
-WVolumeMeasurementsModule::~WVolumeMeasurementsModule() = default;
+WVolumeMeasurementsModule::~WVolumeMeasurementsModule() {
+    XDataRegistry::Withdraw<XMeasurementSessionsProtocol>(itsSessions.get());
+    XDataRegistry::Withdraw<XSessionEditingProtocol>(itsEditing.get());
+    XDataRegistry::Withdraw<XSessionTablesProtocol>(itsTables.get());
+    XDataRegistry::Withdraw<XMeasurementChartingProtocol>(itsCharting.get());
+}
 
 WVolumeMeasurementsModule* WVolumeMeasurementsModule::GetModule() { return gModule.get(); }
 
 void WVolumeMeasurementsModule::Initialize() {
     RegisterMeasurementClasses();
+    if (!itsSessions) {
+        itsSessions = std::make_unique<XMeasurementSessionsProvider>();
+        itsEditing = std::make_unique<XSessionEditingProvider>();
+        itsTables = std::make_unique<WSessionTablesProvider>();
+        itsCharting = std::make_unique<XMeasurementChartingProvider>();
+    }
+    XDataRegistry::Publish<XMeasurementSessionsProtocol>(itsSessions.get());
+    XDataRegistry::Publish<XSessionEditingProtocol>(itsEditing.get());
+    XDataRegistry::Publish<XSessionTablesProtocol>(itsTables.get());
+    XDataRegistry::Publish<XMeasurementChartingProtocol>(itsCharting.get());
     if (!XAppVersion::HasUI()) return;
     XViewManager::GetManager().AddViewStrategy(std::make_unique<WMeasurementsViewStrategy>());
     RegisterViewDialogCommands();

@@ -1,7 +1,14 @@
 #pragma once
 // The module object the host's module manager keeps for this library. It is
 // made when the library is attached and deleted when it is detached.
+#include <memory>
+
 #include "WModule.h"
+
+class WSessionTablesProvider;
+class XMeasurementChartingProvider;
+class XMeasurementSessionsProvider;
+class XSessionEditingProvider;
 
 class WVolumeMeasurementsModule : public WModule {
 public:
@@ -14,11 +21,20 @@ public:
 
     UInt32 GetSignature() const override { return kSignature; }
     XString GetName() const override { return "Legacy Measurements"; }
-    // Registers the stored classes; with a user interface, also the view strategy.
+    // Registers the stored classes and publishes the module's services in the
+    // host data registry (sessions, session editing, tables, charting); with
+    // a user interface, also the view strategy.
     void Initialize() override;
 
     // The module of this process while the library is attached, else null.
     static WVolumeMeasurementsModule* GetModule();
+
+private:
+    // Published at Initialize, withdrawn when the module goes.
+    std::unique_ptr<XMeasurementSessionsProvider> itsSessions;
+    std::unique_ptr<XSessionEditingProvider> itsEditing;
+    std::unique_ptr<WSessionTablesProvider> itsTables;
+    std::unique_ptr<XMeasurementChartingProvider> itsCharting;
 };
 
 // The library's entry, called by the host with the library's instance

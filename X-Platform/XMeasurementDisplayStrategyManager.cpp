@@ -77,11 +77,17 @@ XMeasurementDisplayStrategyManager::XMeasurementDisplayStrategyManager() {
     itsStrategies.push_back(MakePlain(kTimepoint));
     itsStrategies.push_back(std::make_unique<XMeasureTimeDS>());
     for (const PlainColumn& column : kPlainColumns) itsStrategies.push_back(MakePlain(column));
-    XDataRegistry::sValues[kDataRegistrySlot] = this;
+    XDataRegistry::Publish<XMeasurementDisplayRegistryProtocol>(this);
 }
 
 XMeasurementDisplayStrategyManager::~XMeasurementDisplayStrategyManager() {
-    if (XDataRegistry::sValues[kDataRegistrySlot] == this) XDataRegistry::sValues[kDataRegistrySlot] = nullptr;
+    XDataRegistry::Withdraw<XMeasurementDisplayRegistryProtocol>(this);
+}
+
+std::vector<XString> XMeasurementDisplayStrategyManager::ListMeasurementNames() const {
+    std::vector<XString> names;
+    for (const auto& strategy : itsStrategies) names.push_back(strategy->GetMeasurementName());
+    return names;
 }
 
 void XMeasurementDisplayStrategyManager::HandleMessage(const XMessage& message) {

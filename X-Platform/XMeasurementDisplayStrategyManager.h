@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "XListener.h"
+#include "XMeasurementDisplayRegistryProtocol.h"
 #include "XMeasurementDisplayStrategy.h"
 
 class XDataMeasurementSession;
 
-class XMeasurementDisplayStrategyManager : public XListener {
+// Published in the host data registry as the XMeasurementDisplayRegistryProtocol.
+class XMeasurementDisplayStrategyManager : public XListener, public XMeasurementDisplayRegistryProtocol {
 public:
-    // The slot of the host's data registry in which the manager is published.
-    static constexpr size_t kDataRegistrySlot = 3;
-
     XMeasurementDisplayStrategyManager();
     ~XMeasurementDisplayStrategyManager() override;
 
@@ -27,6 +26,7 @@ public:
 
     // Every strategy, in list order.
     std::vector<const XMeasurementDisplayStrategy*> GetStrategies() const;
+    std::vector<XString> ListMeasurementNames() const override;
     // The strategies whose IsAvailable is true for the session, in list order.
     std::vector<const XMeasurementDisplayStrategy*> GetAvailableStrategies(
         const XDataMeasurementSession& session) const;

@@ -2,26 +2,25 @@
 // A measurement strategy: a small calculator that measures one object in a
 // measuring context and stores its values in the object under measurement keys.
 #include "XMeasurementContext.h"
+#include "XMeasurementStrategyProtocol.h"
 #include "XSourceData.h"
 #include "XString.h"
 
 class XMeasurementObject;
 class XVolume;
 
-class XMeasurementStrategy {
+class XMeasurementStrategy : public XMeasurementStrategyProtocol {
 public:
     // `supportedSourceData`: the source-data flags of the objects and data it measures.
     explicit XMeasurementStrategy(UInt32 supportedSourceData) : itsSupportedSourceData(supportedSourceData) {}
-    virtual ~XMeasurementStrategy() = default;
+    ~XMeasurementStrategy() override = default;
     XMeasurementStrategy(const XMeasurementStrategy&) = delete;
     XMeasurementStrategy& operator=(const XMeasurementStrategy&) = delete;
 
-    virtual XString GetName() const = 0;
-    virtual UInt32 GetID() const = 0;
     // The image data the strategy reads; 0 when it needs no intensities.
-    virtual UInt32 GetRequiredSourceData() const { return 0; }
+    UInt32 GetRequiredSourceData() const override { return 0; }
     // True when the strategy applies to any of the flags.
-    virtual bool SupportsSourceData(UInt32 flags) const { return (itsSupportedSourceData & flags) != 0; }
+    bool SupportsSourceData(UInt32 flags) const override { return (itsSupportedSourceData & flags) != 0; }
     // Offered to the host: a strategy that only annotates (the time stamp).
     virtual bool IsAuxiliary() const { return false; }
     // Computes and stores the strategy's values. The base runs MeasureChannel
@@ -33,7 +32,7 @@ public:
     virtual void MeasureChannel(XMeasurementObject& object, const XMeasurementContext& context,
                                 const XVolume* volume, const XString& channelName) {}
 
-    UInt32 GetSupportedSourceData() const { return itsSupportedSourceData; }
+    UInt32 GetSupportedSourceData() const override { return itsSupportedSourceData; }
 
 private:
     bool itsSelected = false;

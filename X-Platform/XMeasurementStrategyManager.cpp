@@ -64,14 +64,12 @@ XMeasurementStrategyManager::XMeasurementStrategyManager() {
     itsStrategies.push_back(std::make_unique<XSurfaceAreaMemntStgy>());
     itsStrategies.push_back(std::make_unique<XPerimeterMemntStrategy>());
     itsStrategies.push_back(std::make_unique<XTrackMeasureStrategy>());
-    itsPublishedBefore = XDataRegistry::sValues[XDataRegistry::kMeasurementStrategySlot];
-    XDataRegistry::sValues[XDataRegistry::kMeasurementStrategySlot] = this;
+    itsPublishedBefore = XDataRegistry::Publish<XMeasurementStrategyRegistryProtocol>(this);
     Subscribe(XAppMessageCentre::GetAppMessageCentre());
 }
 
 XMeasurementStrategyManager::~XMeasurementStrategyManager() {
-    void*& slot = XDataRegistry::sValues[XDataRegistry::kMeasurementStrategySlot];
-    if (slot == this) slot = itsPublishedBefore;
+    XDataRegistry::Withdraw<XMeasurementStrategyRegistryProtocol>(this, itsPublishedBefore);
 }
 
 std::vector<XMeasurementStrategy*> XMeasurementStrategyManager::GetStrategies(UInt32 flags) const {
@@ -83,6 +81,12 @@ std::vector<XMeasurementStrategy*> XMeasurementStrategyManager::GetStrategies(UI
 
 std::vector<XMeasurementStrategy*> XMeasurementStrategyManager::GetAllStrategies() const {
     std::vector<XMeasurementStrategy*> result;
+    for (const auto& strategy : itsStrategies) result.push_back(strategy.get());
+    return result;
+}
+
+std::vector<XMeasurementStrategyProtocol*> XMeasurementStrategyManager::ListStrategies() const {
+    std::vector<XMeasurementStrategyProtocol*> result;
     for (const auto& strategy : itsStrategies) result.push_back(strategy.get());
     return result;
 }

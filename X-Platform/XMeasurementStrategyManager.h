@@ -1,31 +1,34 @@
 #pragma once
 // The process-wide registry of measurement strategies: the module's nine,
-// plus those other modules register by message. Published in slot 2 of the
-// host data registry; listens to the application message centre.
+// plus those other modules register by message. Published in the host data
+// registry as the XMeasurementStrategyRegistryProtocol; listens to the
+// application message centre.
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "XListener.h"
+#include "XMeasurementStrategyRegistryProtocol.h"
 #include "XMeasurementStrategy.h"
 
 class XDataMeasurementSession;
 class XEditLineFeedbackMessage;
 
-class XMeasurementStrategyManager : public XListener {
+class XMeasurementStrategyManager : public XListener, public XMeasurementStrategyRegistryProtocol {
 public:
     // Makes the nine strategies, publishes the registry and subscribes to the
     // application message centre.
     XMeasurementStrategyManager();
     ~XMeasurementStrategyManager() override;
 
-    // The module's registry (the object in slot 2 of the host data registry).
+    // The module's registry (the one it publishes in the host data registry).
     static XMeasurementStrategyManager& GetManager();
 
     // The strategies supporting any of the source-data flags, in list order.
     std::vector<XMeasurementStrategy*> GetStrategies(UInt32 flags) const;
     // Every listed strategy, in list order.
     std::vector<XMeasurementStrategy*> GetAllStrategies() const;
+    std::vector<XMeasurementStrategyProtocol*> ListStrategies() const override;
     // Takes the first strategy with the ID out of the list. The strategy is
     // kept alive (it may still be in use) and destroyed with the registry.
     void RemoveStrategy(UInt32 id);
@@ -51,6 +54,6 @@ private:
     std::vector<std::unique_ptr<XMeasurementStrategy>> itsStrategies;
     // Strategies removed from the list: not destroyed while others may hold them.
     std::vector<std::unique_ptr<XMeasurementStrategy>> itsRemoved;
-    // What slot 2 of the data registry held before this registry was published.
-    void* itsPublishedBefore = nullptr;
+    // The registry published before this one, put back when this one goes.
+    XMeasurementStrategyRegistryProtocol* itsPublishedBefore = nullptr;
 };

@@ -3,12 +3,11 @@
 #include <fmt/format.h>
 #include <map>
 
-#include "XArithmeticHelper.h"
-#include "XArithmeticOperation.h"
 #include "XCommand.h"
+#include "XMeasurementSessionsProtocol.h"
+#include "XModuleServices.h"
 #include "XParallel.h"
-#include "XDBGetSample.h"
-#include "XDataMeasurementSession.h"
+#include "XSessionEditingProtocol.h"
 #include "XScopedImageView.h"
 #include "XSessionResolver.h"
 
@@ -36,21 +35,18 @@ int RunArithmetic(const Options& options, XCommandContext& context) {
         throw XException(kErrBadArgument, XString(fmt::format("sessions {} and {} belong to different image samples",
                                                                one, two)));
 
-    XArithmeticHelper helper(view.GetView(), true);
-    helper.SetCurrentOperation(kOperations.at(options.operation));
-    XArithmeticOperation& operation = *helper.GetCurrentOperation();
-    operation.SetSessionOne(one);
-    operation.SetSessionTwo(two);
-    helper.PerformOperation();
+    const XSessionEditingProtocol::ArithmeticResult made =
+        XModuleServices::Get<XSessionEditingProtocol>("the session operations")
+            .PerformArithmetic(view.GetView(), kOperations.at(options.operation), one, two);
 
-    const std::vector<UInt32>& outputs = operation.GetOutputSessionIDs();
-    fmt::print("{} made {} new session{} of image sample {} \"{}\":\n", operation.GetName().ToUTF8(), outputs.size(),
+    const std::vector<UInt32>& outputs = made.itsOutputSessionIDs;
+    const XMeasurementSessionsProtocol& sessions = XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions");
+    fmt::print("{} made {} new session{} of image sample {} \"{}\":\n", made.itsOperationName.ToUTF8(), outputs.size(),
                outputs.size() == 1 ? "" : "s", view.GetImageSampleID(),
                db.GetSampleName(view.GetImageSampleID()).ToUTF8());
     fmt::print("{:>8}  {:>7}  {}\n", "ID", "Objects", "Name");
     for (UInt32 id : outputs) {
-        XDBGetSample<XDataMeasurementSession> session(id);
-        fmt::print("{:>8}  {:>7}  {}\n", id, session->GetRowCount(), session->GetName().ToUTF8());
+        fmt::print("{:>8}  {:>7}  {}\n", id, sessions.GetObjectCount(id), sessions.GetSessionName(id).ToUTF8());
     }
     return 0;
 }

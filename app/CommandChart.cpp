@@ -11,21 +11,24 @@
 #include "XCommand.h"
 #include "XDBGetSample.h"
 #include "XDataChart.h"
-#include "XDataMeasurementSession.h"
 #include "XException.h"
 #include "XLibraryView.h"
-#include "XMeasurementChartingHelper.h"
+#include "XMeasurementChartingProtocol.h"
+#include "XMeasurementSessionsProtocol.h"
 #include "XMemntSelectionProtocol.h"
+#include "XModuleServices.h"
 #include "XRowList.h"
 #include "XScopedImageView.h"
 #include "XSessionResolver.h"
-#include "XTrackMeasurementObject.h"
 #include "XView.h"
 #include "XViewManager.h"
 
 namespace {
 
-using Helper = XMeasurementChartingHelper;
+using Helper = XMeasurementChartingProtocol;
+using ObjectInfo = XMeasurementSessionsProtocol::ObjectInfo;
+
+const Helper& Charting() { return XModuleServices::Get<Helper>("the charts"); }
 
 // The rows a chart command works on, as a measurements view would select them.
 class CommandSelection : public XMemntSelectionProtocol {
@@ -60,13 +63,15 @@ private:
 
 // The rows named by --rows, each an object of the session, none twice; all
 // rows that `wanted` accepts when no list is given.
-std::vector<UInt32> SelectRows(const XDataMeasurementSession& session, const std::string& text,
-                               const std::function<bool(const XMeasurementObject&)>& wanted) {
-    const size_t count = session.GetRowCount();
+std::vector<UInt32> SelectRows(UInt32 session, const std::string& text,
+                               const std::function<bool(const ObjectInfo&)>& wanted) {
+    const std::vector<ObjectInfo> objects =
+        XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions").GetObjects(session);
+    const size_t count = objects.size();
     std::vector<UInt32> rows;
     if (text.empty()) {
         for (UInt32 row = 0; row < count; ++row)
-            if (wanted(*session.GetRow(row))) rows.push_back(row);
+            if (wanted(objects[row])) rows.push_back(row);
         return rows;
     }
     rows = ParseRowList(text, UInt32(count));
@@ -97,8 +102,7 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 // The positions of the measurements the list names, by display name
 // (UTF-8, as `chart --list` shows them) or by position.
-std::vector<UInt32> ChooseMeasurements(const Helper& helper, const std::string& list) {
-    const std::vector<XString>& names = helper.GetDisplayNames();
+std::vector<UInt32> ChooseMeasurements(const std::vector<XString>& names, const std::string& list) {
     std::vector<UInt32> positions;
     for (const std::string& part : SplitList(list)) {
         if (part.empty()) throw XException(kErrBadArgument, "an empty entry in --measurements");
@@ -148,32 +152,28 @@ int RunChart(const ChartOptions& options, XCommandContext& context) {
     const XScopedChartingModule charting;
     XSampleDB& db = context.OpenLibrary();
     const UInt32 session = ResolveSession(db, options.session);
-    std::vector<UInt32> rows;
-    {
-        XDBGetSample<XDataMeasurementSession> read(session);
-        rows = SelectRows(*read, options.rows, [](const XMeasurementObject&) { return true; });
-    }
+    const std::vector<UInt32> rows = SelectRows(session, options.rows, [](const ObjectInfo&) { return true; });
     CommandSelection selection(session, rows);
-    Helper helper(selection);
+    const Helper& helper = Charting();
+    const std::vector<XString> names = helper.GetChartableNames(selection);
     if (options.list) {
-        const std::vector<XString>& names = helper.GetDisplayNames();
         for (size_t i = 0; i < names.size(); ++i) fmt::print("{}\t{}\n", i, names[i].ToUTF8());
         return 0;
     }
     if (options.measurements.empty())
         throw XException(kErrBadArgument, "--measurements is required (`chart SESSION --list` shows the choices)");
-    if (!Helper::CanExtractMeasurementsChart(selection))
+    if (!helper.CanExtractMeasurementsChart(selection))
         throw XException(kErrBadArgument, "nothing to chart: the rows must name objects of one kind");
-    const std::vector<UInt32> positions = ChooseMeasurements(helper, options.measurements);
+    const std::vector<UInt32> positions = ChooseMeasurements(names, options.measurements);
     const UInt32 organisation = options.organise == "timepoint"     ? Helper::kPlotPerTimepoint
                                 : options.organise == "tracking-id" ? Helper::kPlotPerTrackingID
                                                                     : Helper::kSinglePlot;
-    if (organisation == Helper::kPlotPerTimepoint && helper.IndexOfTimepoint() < 0)
+    if (organisation == Helper::kPlotPerTimepoint && helper.IndexOfTimepoint(selection) < 0)
         throw XException(kErrBadArgument, "the session has no \"Timepoint\" measurement to organise by");
-    if (organisation == Helper::kPlotPerTrackingID && helper.IndexOfTrackingID() < 0)
+    if (organisation == Helper::kPlotPerTrackingID && helper.IndexOfTrackingID(selection) < 0)
         throw XException(kErrBadArgument, "the session has no \"Tracking ID\" measurement to organise by");
     ScopedSampleView view(db, session);
-    const UInt32 id = helper.ExtractMeasurementsChart(positions, organisation);
+    const UInt32 id = helper.ExtractMeasurementsChart(selection, positions, organisation);
     if (!id) throw XException(kErrBadArgument, "no chart was made");
     PrintMadeChart(id);
     return 0;
@@ -210,23 +210,18 @@ int RunChartTracks(const TrackOptions& options, XCommandContext& context) {
     const XScopedChartingModule charting;
     XSampleDB& db = context.OpenLibrary();
     const UInt32 session = ResolveSession(db, options.session);
-    std::vector<UInt32> rows;
-    {
-        XDBGetSample<XDataMeasurementSession> read(session);
-        rows = SelectRows(*read, options.rows, [](const XMeasurementObject& object) {
-            return typeid(object) == typeid(XTrackMeasurementObject);
-        });
-    }
+    const std::vector<UInt32> rows =
+        SelectRows(session, options.rows, [](const ObjectInfo& object) { return object.itsIsTrack; });
     CommandSelection selection(session, rows);
-    if (!Helper::CanChartTracks(selection))
+    const Helper& helper = Charting();
+    if (!helper.CanChartTracks(selection))
         throw XException(kErrBadArgument, rows.empty() ? "the session has no tracks to chart"
                                                        : "only tracks can be charted: the rows must all be tracks");
-    Helper helper(selection);
     const UInt32 option = options.as == "absolute" ? Helper::kAbsolutePositions
                           : options.as == "heading" ? Helper::kHeadingAndDistance
                                                     : Helper::kRelativePositions;
     ScopedSampleView view(db, session);
-    const UInt32 id = helper.ChartTracks(option);
+    const UInt32 id = helper.ChartTracks(selection, option);
     if (!id) throw XException(kErrBadArgument, "no chart was made");
     PrintMadeChart(id);
     return 0;

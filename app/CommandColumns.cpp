@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "WMeasurementsSessionTable.h"
 #include "XCommand.h"
 #include "XException.h"
-#include "XMeasurementDisplayStrategy.h"
+#include "XModuleServices.h"
 #include "XSamplePrefsSaver.h"
-#include "XSessionColumnModel.h"
+#include "XSessionTablesProtocol.h"
 #include "XSessionResolver.h"
 #include "XUndoSample.h"
 
@@ -20,16 +19,7 @@ struct Options {
     std::vector<std::string> show;
 };
 
-// The distinct display names of the session's columns, in column order.
-std::vector<XString> ColumnNames(UInt32 sessionID) {
-    std::vector<XString> names;
-    XSessionColumnModel model(sessionID);
-    for (const XColumnPair& column : model.GetColumns()) {
-        XString name = column.itsStrategy->GetDisplayName();
-        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    }
-    return names;
-}
+const XSessionTablesProtocol& Tables() { return XModuleServices::Get<XSessionTablesProtocol>("the session tables"); }
 
 XString Checked(const std::string& name, const std::vector<XString>& known) {
     XString text = XString::FromUTF8(name);
@@ -44,8 +34,8 @@ XString Checked(const std::string& name, const std::vector<XString>& known) {
 int RunColumns(const Options& options, XCommandContext& context) {
     XSampleDB& db = context.OpenLibrary();
     UInt32 session = ResolveSession(db, options.session);
-    std::vector<XString> names = ColumnNames(session);
-    const XString& section = WMeasurementsSessionTable::kHideShowColumnsSection;
+    std::vector<XString> names = Tables().GetColumnDisplayNames(session);
+    const XString section = Tables().GetHideShowColumnsSection();
 
     std::vector<std::pair<XString, UInt8>> wanted;
     for (const std::string& name : options.hide) wanted.emplace_back(Checked(name, names), 0);

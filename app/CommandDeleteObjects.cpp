@@ -1,10 +1,10 @@
 // delete-objects: deletes objects of a session, by index, as one undo step.
 #include <fmt/format.h>
 
-#include "WMeasurementsTable.h"
 #include "XCommand.h"
-#include "XDBGetSample.h"
-#include "XDataMeasurementSession.h"
+#include "XMeasurementSessionsProtocol.h"
+#include "XModuleServices.h"
+#include "XSessionEditingProtocol.h"
 #include "XRowList.h"
 #include "XSessionResolver.h"
 
@@ -18,9 +18,9 @@ struct Options {
 int RunDeleteObjects(const Options& options, XCommandContext& context) {
     XSampleDB& db = context.OpenLibrary();
     UInt32 session = ResolveSession(db, options.session);
-    size_t count = XDBGetSample<XDataMeasurementSession>(session)->GetRowCount();
+    size_t count = XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions").GetObjectCount(session);
     std::vector<UInt32> rows = ParseRowList(options.rows, static_cast<UInt32>(count));
-    WMeasurementsTable::DeleteObjects(session, rows);
+    XModuleServices::Get<XSessionEditingProtocol>("the session operations").DeleteObjects(session, rows);
     fmt::print("Deleted {} of {} objects of session {} \"{}\"\n", rows.size(), count, session,
                db.GetSampleName(session).ToUTF8());
     return 0;

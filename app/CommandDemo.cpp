@@ -11,13 +11,21 @@
 #include "XCommand.h"
 #include "XDataChart.h"
 #include "XDBGetSample.h"
-#include "XDataMeasurementSession.h"
+#include "XMeasurementSessionsProtocol.h"
+#include "XModuleServices.h"
 #include "XException.h"
 #include "XImageSample.h"
 #include "XSampleDataGenerator.h"
 #include "XSessionResolver.h"
 
 namespace {
+
+// A measurement name and channel.
+using XMeasurementKey = std::pair<XString, XString>;
+
+const XMeasurementSessionsProtocol& Sessions() {
+    return XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions");
+}
 
 struct DemoOptions {
     std::string out = "legacy-measurements-demo";
@@ -84,9 +92,10 @@ std::string Number(double value) { return std::isnan(value) ? "N/A" : XString(va
 
 // The first objects of a session with a few of their values.
 void PrintFirstObjects(UInt32 sessionID, const std::vector<std::pair<std::string, XMeasurementKey>>& columns) {
-    XDBGetSample<XDataMeasurementSession> session(sessionID);
-    fmt::print("\nSession {} \"{}\": {} objects; the first three:\n", sessionID, session->GetName().ToUTF8(),
-               session->GetRowCount());
+    const XMeasurementSessionsProtocol& session = Sessions();
+    const size_t count = session.GetObjectCount(sessionID);
+    fmt::print("\nSession {} \"{}\": {} objects; the first three:\n", sessionID,
+               session.GetSessionName(sessionID).ToUTF8(), count);
     std::vector<size_t> widths;
     fmt::print("{:>6}  {:<16}", "ID", "Name");
     for (const auto& [heading, key] : columns) {
@@ -94,11 +103,12 @@ void PrintFirstObjects(UInt32 sessionID, const std::vector<std::pair<std::string
         fmt::print("  {:>{}}", heading, widths.back());
     }
     fmt::print("\n");
-    for (size_t row = 0; row < std::min<size_t>(3, session->GetRowCount()); ++row) {
-        const XMeasurementObject* object = session->GetRow(row);
-        fmt::print("{:>6}  {:<16}", object->GetID(), object->GetName().ToUTF8());
+    for (size_t row = 0; row < std::min<size_t>(3, count); ++row) {
+        const XMeasurementSessionsProtocol::ObjectInfo object = session.GetObject(sessionID, row);
+        fmt::print("{:>6}  {:<16}", object.itsID, object.itsName.ToUTF8());
         for (size_t c = 0; c < columns.size(); ++c)
-            fmt::print("  {:>{}}", Number(object->GetValue(columns[c].second.first, columns[c].second.second)),
+            fmt::print("  {:>{}}",
+                       Number(session.GetObjectValue(sessionID, row, columns[c].second.first, columns[c].second.second)),
                        widths[c]);
         fmt::print("\n");
     }
@@ -135,12 +145,12 @@ void RunArithmetic(XCommandContext& context, UInt32 image) {
         return;
     }
     for (const char* operation : {"colocalise", "internalise"}) {
-        const std::vector<UInt32> before = (context.OpenLibrary(), XDataMeasurementSession::GetSessionIDs(image));
+        const std::vector<UInt32> before = (context.OpenLibrary(), Sessions().GetSessionIDs(image));
         RunCommand(context, {"arithmetic", operation, kNucleiSession, kSpotsSession});
         context.OpenLibrary();
-        for (UInt32 session : XDataMeasurementSession::GetSessionIDs(image)) {
+        for (UInt32 session : Sessions().GetSessionIDs(image)) {
             if (std::find(before.begin(), before.end(), session) != before.end()) continue;
-            if (XDBGetSample<XDataMeasurementSession>(session)->GetRowCount() == 0)
+            if (Sessions().GetObjectCount(session) == 0)
                 fmt::print("\nSession {} has no objects: no summary.\n", session);
             else
                 RunCommand(context, {"table", std::to_string(session), "--view", "summary"});

@@ -7,8 +7,8 @@
 #include "XCommand.h"
 #include "XException.h"
 #include "XImageDataset.h"
-#include "XMeasurementStrategyManager.h"
 #include "XMeasuringOptions.h"
+#include "XMeasurementStrategyRegistryProtocol.h"
 #include "XMeasuringTask.h"
 #include "XSessionResolver.h"
 
@@ -45,7 +45,7 @@ int RunFindObjects(const Options& options, XCommandContext& context) {
     XMeasuringTask task(ResolveImageSample(db, options.image));
     if (!options.strategies.empty())
         task.SetStrategyChoice(
-            XStrategyChoice::Parse(options.strategies, XMeasuringTask::GetRegistry().GetAllStrategies()));
+            XStrategyChoice::Parse(options.strategies, XMeasuringTask::GetRegistry().ListStrategies()));
     if (!options.timepoints.empty()) task.SetTimepoints(task.ParseTimepoints(options.timepoints));
     const UInt32 channel = ResolveChannel(task.GetDataset(), options.channel);
     XString name = options.name.empty() ? XString() : XString::NameFromUTF8(options.name);

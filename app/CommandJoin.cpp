@@ -2,10 +2,10 @@
 #include <fmt/format.h>
 #include <set>
 
-#include "XArithmeticHelper.h"
 #include "XCommand.h"
-#include "XDBGetSample.h"
-#include "XDataMeasurementSession.h"
+#include "XMeasurementSessionsProtocol.h"
+#include "XModuleServices.h"
+#include "XSessionEditingProtocol.h"
 #include "XRowList.h"
 #include "XScopedImageView.h"
 #include "XSessionResolver.h"
@@ -34,21 +34,18 @@ std::vector<UInt32> CheckedRows(const std::string& text, size_t count) {
 int RunJoin(const Options& options, XCommandContext& context) {
     XSampleDB& db = context.OpenLibrary();
     const UInt32 session = ResolveSession(db, options.session);
-    const std::vector<UInt32> rows =
-        CheckedRows(options.rows, XDBGetSample<XDataMeasurementSession>(session)->GetRowCount());
+    const XMeasurementSessionsProtocol& sessions = XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions");
+    const std::vector<UInt32> rows = CheckedRows(options.rows, sessions.GetObjectCount(session));
     XScopedImageView view(db, session);
-    XArithmeticHelper helper(view.GetView(), false);
-    if (!helper.CanJoinObjects(session, rows))
+    if (!XModuleServices::Get<XSessionEditingProtocol>("the session operations").JoinObjects(view.GetView(), session, rows))
         throw XException(kErrBadArgument,
                          "these objects cannot be joined: it takes two or more objects of one kind (regions, "
                          "polylines, or tracks that share no timepoint)");
-    helper.JoinObjects(session, rows);
 
-    XDBGetSample<XDataMeasurementSession> joined(session);
-    const size_t row = joined->GetRowCount() - 1;
-    const XMeasurementObject* object = joined->GetRow(row);
+    const size_t row = sessions.GetObjectCount(session) - 1;
+    const XMeasurementSessionsProtocol::ObjectInfo object = sessions.GetObject(session, row);
     fmt::print("Joined {} objects of session {} \"{}\" into object {} \"{}\" (row {})\n", rows.size(), session,
-               joined->GetName().ToUTF8(), object->GetID(), object->GetName().ToUTF8(), row);
+               sessions.GetSessionName(session).ToUTF8(), object.itsID, object.itsName.ToUTF8(), row);
     return 0;
 }
 

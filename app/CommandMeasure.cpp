@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "XCommand.h"
-#include "XMeasurementStrategyManager.h"
 #include "XMeasuringOptions.h"
+#include "XMeasurementStrategyRegistryProtocol.h"
 #include "XMeasuringTask.h"
 #include "XNameArgument.h"
 #include "XSessionResolver.h"
@@ -26,7 +26,7 @@ int RunMeasure(const Options& options, XCommandContext& context) {
     XMeasuringTask task(ResolveImageSample(db, options.image));
     if (!options.strategies.empty())
         task.SetStrategyChoice(
-            XStrategyChoice::Parse(options.strategies, XMeasuringTask::GetRegistry().GetAllStrategies()));
+            XStrategyChoice::Parse(options.strategies, XMeasuringTask::GetRegistry().ListStrategies()));
     if (!options.timepoints.empty()) task.SetTimepoints(task.ParseTimepoints(options.timepoints));
     const std::filesystem::path labels(options.labels);
     const XString name = XNameArgument::Choose(options.name, labels.stem().string());

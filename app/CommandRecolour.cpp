@@ -1,12 +1,13 @@
 // recolour: gives chosen objects of a session contrasting, rainbow or one
 // custom colour, as one undo step (what the view's colour dialog does).
 #include <fmt/format.h>
+#include <optional>
 
 #include "XCommand.h"
-#include "XDBGetSample.h"
-#include "XDataMeasurementSession.h"
 #include "XException.h"
-#include "XObjectColourChange.h"
+#include "XMeasurementSessionsProtocol.h"
+#include "XModuleServices.h"
+#include "XSessionEditingProtocol.h"
 #include "XRowList.h"
 #include "XSessionResolver.h"
 #include "XTableView.h"
@@ -39,35 +40,39 @@ XARGB32Colour ParseColour(const std::string& text) {
 int RunRecolour(const Options& options, XCommandContext& context) {
     XSampleDB& db = context.OpenLibrary();
     const UInt32 session = ResolveSession(db, options.session);
-    const size_t count = XDBGetSample<XDataMeasurementSession>(session)->GetRowCount();
+    const XMeasurementSessionsProtocol& sessions = XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions");
+    const size_t count = sessions.GetObjectCount(session);
     std::vector<UInt32> rows = ParseRowList(options.rows, UInt32(count));
 
-    XObjectColourChange::Choice choice = XObjectColourChange::Choice::kContrasting;
+    using Colouring = XSessionEditingProtocol::Colouring;
+    Colouring colouring = Colouring::kContrasting;
     XARGB32Colour custom;
     const char* how = "contrasting";
+    // The rainbow runs down the objects table as the view shows it.
+    std::optional<XTableView> table;
     if (options.rainbow) {
-        choice = XObjectColourChange::Choice::kRainbow;
+        colouring = Colouring::kRainbow;
         how = "rainbow";
-        // The rainbow runs down the objects table as the view shows it.
-        XTableView table(session, XTableView::View::kObjects);
-        rows = XObjectColourChange::OrderByDisplayRows(
-            rows, [&](UInt32 object) { return table.GetTable().GetDisplayRow(object); });
+        table.emplace(session, XTableView::View::kObjects);
     } else if (!options.colour.empty()) {
-        choice = XObjectColourChange::Choice::kCustom;
+        colouring = Colouring::kCustom;
         custom = ParseColour(options.colour);
         how = "custom";
     }
-    XObjectColourChange::Apply(session, rows, choice, custom);
+    rows = XModuleServices::Get<XSessionEditingProtocol>("the session operations")
+               .RecolourObjects(session, std::move(rows), colouring, custom, [&](UInt32 object) {
+                   return table ? table->GetTable().GetDisplayRow(object) : -1;
+               });
 
-    XDBGetSample<XDataMeasurementSession> changed(session);
+    const std::vector<XMeasurementSessionsProtocol::ObjectInfo> changed = sessions.GetObjects(session);
     fmt::print("Recoloured {} objects of session {} \"{}\" ({}):\n", rows.size(), session,
-               changed->GetName().ToUTF8(), how);
+               sessions.GetSessionName(session).ToUTF8(), how);
     fmt::print("     Row       ID  Colour   Alpha  Name\n");
     for (UInt32 row : rows) {
-        const XMeasurementObject* object = changed->GetRow(row);
-        const XARGB32Colour colour = object->GetColour();
-        fmt::print("{:>8} {:>8}  #{:02X}{:02X}{:02X} {:>6}  \"{}\"\n", row, object->GetID(), colour.GetRed(),
-                   colour.GetGreen(), colour.GetBlue(), colour.GetAlpha(), object->GetName().ToUTF8());
+        const XMeasurementSessionsProtocol::ObjectInfo& object = changed.at(row);
+        const XARGB32Colour& colour = object.itsColour;
+        fmt::print("{:>8} {:>8}  #{:02X}{:02X}{:02X} {:>6}  \"{}\"\n", row, object.itsID, colour.GetRed(),
+                   colour.GetGreen(), colour.GetBlue(), colour.GetAlpha(), object.itsName.ToUTF8());
     }
     return 0;
 }

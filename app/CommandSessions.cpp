@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "XCommand.h"
-#include "XDBGetSample.h"
-#include "XDataMeasurementSession.h"
+#include "XMeasurementSessionsProtocol.h"
+#include "XModuleServices.h"
 #include "XSessionResolver.h"
 
 namespace {
@@ -16,24 +16,23 @@ struct Options {
 std::vector<UInt32> AllSessions(XSampleDB& db) {
     std::vector<UInt32> sessions;
     for (UInt32 id : db.GetAllSamples())
-        if (db.IsAttached(id) && db.GetSampleVersion(id).IsA(XDataMeasurementSession::kVersion)) sessions.push_back(id);
+        if (db.IsAttached(id) && db.GetSampleVersion(id).IsA(XMeasurementSessionsProtocol::kSessionVersion)) sessions.push_back(id);
     return sessions;
 }
 
 int RunSessions(const Options& options, XCommandContext& context) {
     XSampleDB& db = context.OpenLibrary();
-    const std::vector<UInt32> sessions = options.image.empty()
-                                             ? AllSessions(db)
-                                             : XDataMeasurementSession::GetSessionIDs(ResolveImageSample(db, options.image));
+    const XMeasurementSessionsProtocol& provider = XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions");
+    const std::vector<UInt32> sessions =
+        options.image.empty() ? AllSessions(db) : provider.GetSessionIDs(ResolveImageSample(db, options.image));
     if (sessions.empty()) {
         fmt::print("No measurement sessions.\n");
         return 0;
     }
     fmt::print("{:>8}  {:>8}  {:>8}  {}\n", "ID", "Image", "Objects", "Name");
     for (UInt32 id : sessions) {
-        XDBGetSample<XDataMeasurementSession> session(id, 0, &db);
-        fmt::print("{:>8}  {:>8}  {:>8}  {}\n", id, XDataMeasurementSession::GetImageOf(id), session->GetRowCount(),
-                   session->GetName().ToUTF8());
+        fmt::print("{:>8}  {:>8}  {:>8}  {}\n", id, provider.GetImageOf(id), provider.GetObjectCount(id, &db),
+                   provider.GetSessionName(id, &db).ToUTF8());
     }
     return 0;
 }

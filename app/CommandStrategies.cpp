@@ -2,21 +2,20 @@
 #include <fmt/format.h>
 
 #include "XCommand.h"
-#include "XMeasurementStrategy.h"
-#include "XMeasurementStrategyManager.h"
+#include "XMeasurementStrategyRegistryProtocol.h"
 #include "XMeasuringTask.h"
 #include "XStrategyChoice.h"
 
 namespace {
 
 int RunStrategies(XCommandContext&) {
-    const std::vector<XMeasurementStrategy*> strategies = XMeasuringTask::GetRegistry().GetAllStrategies();
+    const std::vector<XMeasurementStrategyProtocol*> strategies = XMeasuringTask::GetRegistry().ListStrategies();
     size_t width = std::string("Supported source data").size();
-    for (const XMeasurementStrategy* strategy : strategies)
+    for (const XMeasurementStrategyProtocol* strategy : strategies)
         width = std::max(width, DescribeSourceData(strategy->GetSupportedSourceData()).size());
     fmt::print("{:>4}  {:<10}  {:<{}}  {:<8}  {}\n", "ID", "Flags", "Supported source data", width, "Requires",
                "Name");
-    for (const XMeasurementStrategy* strategy : strategies)
+    for (const XMeasurementStrategyProtocol* strategy : strategies)
         fmt::print("{:>4}  0x{:08X}  {:<{}}  {:<8}  {}\n", strategy->GetID(), strategy->GetSupportedSourceData(),
                    DescribeSourceData(strategy->GetSupportedSourceData()), width,
                    DescribeSourceData(strategy->GetRequiredSourceData()), strategy->GetName().ToUTF8());

@@ -27,7 +27,8 @@ void XHostApplication::Start() {
     itsModulePath = FindModuleFile();
     itsLibrary = dlopen(itsModulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!itsLibrary)
-        throw XException(kErrFile, XString::FromUTF8("cannot load the module: " + std::string(dlerror())));
+        throw XException(kErrFile, XString::FromUTF8("cannot load the module " + itsModulePath.string() + ": " +
+                                                     std::string(dlerror())));
     auto entry = reinterpret_cast<XModuleEntryFunction>(dlsym(itsLibrary, kModuleEntryName));
     Dl_info info{};
     if (!entry || !dladdr(reinterpret_cast<void*>(entry), &info)) {

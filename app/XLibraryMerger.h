@@ -22,7 +22,7 @@
 
 #include "XSampleDB.h"
 
-class XDataMeasurementSession;
+class XDataSample;
 
 class XLibraryMerger {
 public:
@@ -49,8 +49,8 @@ public:
     // ends their name; parts keep their order within a timepoint), IDs from
     // 1, colours that followed the old ID following the new one, columns of
     // every part, and counters past the objects (and past the parts').
-    static std::unique_ptr<XDataMeasurementSession> JoinSessions(
-        const std::vector<const XDataMeasurementSession*>& parts);
+    // The module joins them (XException when no module is loaded).
+    static std::unique_ptr<XDataSample> JoinSessions(const std::vector<const XDataSample*>& parts);
 
 private:
     struct Input;

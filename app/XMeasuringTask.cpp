@@ -8,25 +8,19 @@
 #include "X3DObjectFinder.h"
 #include "XDBGetSample.h"
 #include "XDataFolder.h"
-#include "XDataMeasurementSession.h"
-#include "XDataRegistry.h"
 #include "XException.h"
 #include "XImageDataset.h"
 #include "XImageSample.h"
 #include "XImageStack.h"
 #include "XLabelScanner.h"
 #include "XLineGraphReader.h"
-#include "XMeasurementContext.h"
-#include "XMeasurementStrategy.h"
-#include "XMeasurementStrategyManager.h"
-#include "XParallel.h"
-#include "XPolyLineMeasurementObject.h"
+#include "XMeasurementSessionsProtocol.h"
+#include "XMeasurementStrategyRegistryProtocol.h"
+#include "XModuleServices.h"
 #include "XProgress.h"
-#include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
 #include "XSourceData.h"
 #include "XTrackCsvReader.h"
-#include "XTrackMeasurementObject.h"
 #include "XUndoSample.h"
 
 namespace {
@@ -84,10 +78,12 @@ bool VoxelOf(const double position[3], const X3DRect& bounds, X3DPoint& voxel) {
 }
 
 // A track of the file's spots, each checked against the dataset.
-X3DTrack MakeTrack(const XTrackCsvReader::Track& source, const XImageDataset& dataset, const std::string& file,
+using TrackSpot = XMeasurementSessionBuilderProtocol::TrackSpot;
+
+std::vector<TrackSpot> MakeTrack(const XTrackCsvReader::Track& source, const XImageDataset& dataset, const std::string& file,
                    bool framesFromZero) {
     const X3DRect bounds = dataset.GetDatasetBounds();
-    X3DTrack track;
+    std::vector<TrackSpot> track;
     for (const XTrackCsvReader::Spot& spot : source.itsSpots) {
         const auto where = [&] { return fmt::format("{}, line {}", file, spot.itsLine); };
         if (spot.itsTimepoint > dataset.GetTimepointCount()) {
@@ -105,9 +101,9 @@ X3DTrack MakeTrack(const XTrackCsvReader::Track& source, const XImageDataset& da
                                            "voxels (positions are in voxels)",
                                            where(), spot.itsPosition[0], spot.itsPosition[1], spot.itsPosition[2],
                                            bounds.GetWidth(), bounds.GetHeight(), bounds.GetDepth())));
-        track.AddNodeInTimeOrder(voxel, spot.itsTimepoint,
-                                 X3DPointF(float(spot.itsPosition[0]), float(spot.itsPosition[1]),
-                                           float(spot.itsPosition[2])));
+        track.push_back({voxel, spot.itsTimepoint,
+                         X3DPointF(float(spot.itsPosition[0]), float(spot.itsPosition[1]),
+                                   float(spot.itsPosition[2]))});
     }
     return track;
 }
@@ -185,23 +181,20 @@ std::vector<UInt32> XMeasuringTask::ParseTimepoints(const std::string& text) con
     return timepoints;
 }
 
-XMeasurementStrategyManager& XMeasuringTask::GetRegistry() {
-    void* published = XDataRegistry::sValues[XDataRegistry::kMeasurementStrategySlot];
-    if (!published)
-        throw XException(kErrFile, "the measurement strategies are not available: the module is not loaded");
-    return *static_cast<XMeasurementStrategyManager*>(published);
+XMeasurementStrategyRegistryProtocol& XMeasuringTask::GetRegistry() {
+    return XModuleServices::Get<XMeasurementStrategyRegistryProtocol>("the measurement strategies");
 }
 
-bool XMeasuringTask::Applies(const XMeasurementStrategy& strategy, UInt32 objectKind, UInt32 dimension) {
+bool XMeasuringTask::Applies(const XMeasurementStrategyProtocol& strategy, UInt32 objectKind, UInt32 dimension) {
     if (!strategy.SupportsSourceData(objectKind)) return false;
     if (!strategy.SupportsSourceData(kSourceData2D | kSourceData3D)) return true;
     return strategy.SupportsSourceData(dimension);
 }
 
-std::vector<XMeasurementStrategy*> XMeasuringTask::GetStrategies(UInt32 objectKind) const {
+std::vector<XMeasurementStrategyProtocol*> XMeasuringTask::GetStrategies(UInt32 objectKind) const {
     const UInt32 dimension = GetDimension();
-    std::vector<XMeasurementStrategy*> applicable;
-    for (XMeasurementStrategy* strategy : GetRegistry().GetAllStrategies())
+    std::vector<XMeasurementStrategyProtocol*> applicable;
+    for (XMeasurementStrategyProtocol* strategy : GetRegistry().ListStrategies())
         if (Applies(*strategy, objectKind, dimension)) applicable.push_back(strategy);
     return itsChoice.Select(applicable, DescribeObjects(objectKind, dimension));
 }
@@ -252,7 +245,7 @@ XMeasuringTask::Result XMeasuringTask::MeasureRegions(const XRegionFinder& find,
                                                       const XString& undoName) {
     Result result;
     result.itsStrategies = GetStrategies(kSourceDataVolume);
-    auto session = std::make_unique<XDataMeasurementSession>(sessionName);
+    const std::unique_ptr<XMeasurementSessionBuilderProtocol> session = NewSession(sessionName);
     std::vector<UInt32> timepoints = itsTimepoints;
     if (timepoints.empty())
         for (UInt32 t = 1; t <= itsDataset->GetTimepointCount(); ++t) timepoints.push_back(t);
@@ -265,27 +258,15 @@ XMeasuringTask::Result XMeasuringTask::MeasureRegions(const XRegionFinder& find,
         std::vector<XNamedRegion> found = find(t);
         progress.SetCount(progress.GetCount() + UInt32(found.size()));
         progress.Increment();
-        const XMeasurementContext context(itsDataset.get(), t);
-        // IDs in the objects' order; the objects are measured on every core
-        // and join the session in that order, as on one thread.
-        std::vector<std::unique_ptr<XRegionMeasurementObject>> objects(found.size());
-        for (size_t i = 0; i < found.size(); ++i) {
-            const SInt32 id = session->TakeObjectID();
-            objects[i] = std::make_unique<XRegionMeasurementObject>(id, found[i].itsName, found[i].itsRegion);
-        }
         const UInt32 before = progress.GetDone();
-        XParallel::ForEach(
-            objects.size(),
-            [&](size_t i) {
-                for (XMeasurementStrategy* strategy : result.itsStrategies) strategy->Measure(*objects[i], context);
-            },
-            [&](size_t finished) { progress.Increment(UInt32(before + finished - progress.GetDone())); });
-        for (const auto& object : objects) session->AddRow(*object);
+        // IDs in the objects' order; the module measures them on every core.
+        session->AddRegions(found, *itsDataset, t, result.itsStrategies,
+                            [&](size_t finished) { progress.Increment(UInt32(before + finished - progress.GetDone())); });
         // Only the current timepoint's volumes are held: a time series larger than memory is measured.
         itsDataset->ReleaseTimepoint(t);
     }
-    result.itsObjectCount = UInt32(session->GetRowCount());
-    result.itsSessionID = StoreSession(std::move(session), undoName);
+    result.itsObjectCount = UInt32(session->GetObjectCount());
+    result.itsSessionID = StoreSession(session->TakeSession(), undoName);
     return result;
 }
 
@@ -295,24 +276,18 @@ XMeasuringTask::Result XMeasuringTask::ImportTracks(const std::filesystem::path&
     result.itsStrategies = GetStrategies(kSourceDataTrack);
     const XTrackCsvReader::Result read = XTrackCsvReader::ReadFile(csvFile);
     result.itsUntrackedSpots = read.itsUntrackedSpots;
-    auto session = std::make_unique<XDataMeasurementSession>(sessionName);
+    const std::unique_ptr<XMeasurementSessionBuilderProtocol> session = NewSession(sessionName);
 
     XProgress progress(UInt32(read.itsTracks.size()), kProgressKind, kProgressDelayMs, false);
     progress.SetMessage("Measuring tracks");
     for (const XTrackCsvReader::Track& source : read.itsTracks) {
-        const X3DTrack track = MakeTrack(source, *itsDataset, csvFile.string(), read.itsFramesFromZero);
-        const SInt32 id = session->TakeObjectID();
-        XTrackMeasurementObject object(id, XString(fmt::format("Track {}", source.itsID)), track);
-        // Set before measuring, so that the colour follows the track.
-        object.SetValue(double(source.itsID), "Tracking ID");
-        object.SetDefaultColour();
-        const XMeasurementContext context(itsDataset.get(), track.GetSortedTimepoints().front());
-        for (XMeasurementStrategy* strategy : result.itsStrategies) strategy->Measure(object, context);
-        session->AddRow(object);
+        const std::vector<TrackSpot> track = MakeTrack(source, *itsDataset, csvFile.string(), read.itsFramesFromZero);
+        session->AddTrack(XString(fmt::format("Track {}", source.itsID)), track, double(source.itsID), *itsDataset,
+                          result.itsStrategies);
         progress.Increment();
     }
-    result.itsObjectCount = UInt32(session->GetRowCount());
-    result.itsSessionID = StoreSession(std::move(session), "Import Tracks");
+    result.itsObjectCount = UInt32(session->GetObjectCount());
+    result.itsSessionID = StoreSession(session->TakeSession(), "Import Tracks");
     return result;
 }
 
@@ -336,7 +311,7 @@ XMeasuringTask::Result XMeasuringTask::ImportLines(const std::filesystem::path& 
                                  XString("the image has no calibration to read micrometres with; give voxels"));
     }
     const X3DRect bounds = itsDataset->GetDatasetBounds();
-    auto session = std::make_unique<XDataMeasurementSession>(sessionName);
+    const std::unique_ptr<XMeasurementSessionBuilderProtocol> session = NewSession(sessionName);
 
     // One step per line, counted as the lines are read.
     XProgress progress(0, kProgressKind, kProgressDelayMs, false);
@@ -349,27 +324,23 @@ XMeasuringTask::Result XMeasuringTask::ImportLines(const std::filesystem::path& 
             throw XException(kErrFile,
                              XString::FromUTF8(fmt::format("{}: the timepoint {} is beyond the image's {} timepoints",
                                                            graph.Describe(), t, timepoints)));
-        XPolyLineMeasurementObject object;
-        object.SetID(session->TakeObjectID());
-        object.SetName(graph.itsName.empty() ? XString(fmt::format("Line {}", number))
-                                             : XString::FromUTF8(graph.itsName));
-        object.GetPolyLine() = MakePolyLine(graph, bounds, perVoxel, micrometres);
+        const XString name =
+            graph.itsName.empty() ? XString(fmt::format("Line {}", number)) : XString::FromUTF8(graph.itsName);
+        X3DPolyLine line = MakePolyLine(graph, bounds, perVoxel, micrometres);
         graph = XLineGraphReader::Graph();  // the nodes are in the polyline now
-        object.SetDefaultColour();
-        const XMeasurementContext context(itsDataset.get(), t);
-        for (XMeasurementStrategy* strategy : result.itsStrategies) strategy->Measure(object, context);
-        session->AddRow(object);
+        session->AddPolyLine(name, std::move(line), *itsDataset, t, result.itsStrategies);
         progress.SetCount(progress.GetCount() + 1);
         progress.Increment();
     });
-    result.itsObjectCount = UInt32(session->GetRowCount());
-    result.itsSessionID = StoreSession(std::move(session), "Import Lines");
+    result.itsObjectCount = UInt32(session->GetObjectCount());
+    result.itsSessionID = StoreSession(session->TakeSession(), "Import Lines");
     return result;
 }
 
 std::string XMeasuringTask::DescribeResult(const Result& result) {
     XSampleDB& db = XSampleDB::GetDB();
-    const UInt32 image = XDataMeasurementSession::GetImageOf(result.itsSessionID);
+    const UInt32 image =
+        XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions").GetImageOf(result.itsSessionID);
     std::string text = fmt::format("Made session {} \"{}\" of image sample {} \"{}\": {} object{}\n",
                                    result.itsSessionID, db.GetSampleName(result.itsSessionID).ToUTF8(), image,
                                    db.GetSampleName(image).ToUTF8(), result.itsObjectCount,
@@ -378,7 +349,11 @@ std::string XMeasuringTask::DescribeResult(const Result& result) {
     return text;
 }
 
-UInt32 XMeasuringTask::StoreSession(std::unique_ptr<XDataMeasurementSession> session, const XString& undoName) const {
+std::unique_ptr<XMeasurementSessionBuilderProtocol> XMeasuringTask::NewSession(const XString& name) {
+    return XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions").NewSession(name);
+}
+
+UInt32 XMeasuringTask::StoreSession(std::unique_ptr<XDataSample> session, const XString& undoName) const {
     XSampleDB& db = XSampleDB::GetDB();
     XUndoSample undo(undoName, &db);
     const UInt32 folder = XDataFolder::GetSessionsFolder(itsImageSampleID, true);

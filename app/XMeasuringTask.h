@@ -23,14 +23,13 @@
 #include <vector>
 
 #include "X3DRegion.h"
+#include "XMeasurementSessionBuilderProtocol.h"
 #include "XStrategyChoice.h"
 #include "XString.h"
 
-class XDataMeasurementSession;
+class XDataSample;
 class XImageDataset;
-class XMeasurementObject;
-class XMeasurementStrategy;
-class XMeasurementStrategyManager;
+class XMeasurementStrategyRegistryProtocol;
 
 class XMeasuringTask {
 public:
@@ -38,7 +37,7 @@ public:
         UInt32 itsSessionID = 0;
         UInt32 itsObjectCount = 0;
         // The strategies that measured the objects, in registry order.
-        std::vector<XMeasurementStrategy*> itsStrategies;
+        std::vector<XMeasurementStrategyProtocol*> itsStrategies;
         // Track import: spots of the file that belong to no track.
         UInt64 itsUntrackedSpots = 0;
     };
@@ -70,7 +69,7 @@ public:
     // The registered strategies that measure objects of a kind
     // (kSourceDataVolume, kSourceDataTrack) in this dataset, narrowed by the
     // choice. XException kErrBadArgument when a chosen entry does not apply.
-    std::vector<XMeasurementStrategy*> GetStrategies(UInt32 objectKind) const;
+    std::vector<XMeasurementStrategyProtocol*> GetStrategies(UInt32 objectKind) const;
 
     // A region object per non-zero label of each timepoint of a label image
     // of the dataset's size and timepoints (one channel, whole-number voxels).
@@ -102,24 +101,23 @@ public:
 
     // The strategy registry the module publishes in the host data registry.
     // XException when no module has published one.
-    static XMeasurementStrategyManager& GetRegistry();
+    static XMeasurementStrategyRegistryProtocol& GetRegistry();
     // Whether a strategy measures objects of a kind on data of a dimension
     // (kSourceData2D or kSourceData3D); a strategy naming no dimension
     // measures on data of any.
-    static bool Applies(const XMeasurementStrategy& strategy, UInt32 objectKind, UInt32 dimension);
+    static bool Applies(const XMeasurementStrategyProtocol& strategy, UInt32 objectKind, UInt32 dimension);
 
 private:
-    struct XNamedRegion {
-        X3DRegion itsRegion;
-        XString itsName;
-    };
+    using XNamedRegion = XMeasurementSessionBuilderProtocol::NamedRegion;
     // The regions found at a timepoint.
     using XRegionFinder = std::function<std::vector<XNamedRegion>(UInt32 timepoint)>;
 
     // Finds the regions of every timepoint, measures them and stores the session.
     Result MeasureRegions(const XRegionFinder& find, const XString& sessionName, const XString& undoName);
+    // A new session to fill, from the module. XException when no module is loaded.
+    static std::unique_ptr<XMeasurementSessionBuilderProtocol> NewSession(const XString& name);
     // Stores the session in the sample's sessions folder as one undo step; its ID.
-    UInt32 StoreSession(std::unique_ptr<XDataMeasurementSession> session, const XString& undoName) const;
+    UInt32 StoreSession(std::unique_ptr<XDataSample> session, const XString& undoName) const;
 
     UInt32 itsImageSampleID;
     std::unique_ptr<XImageDataset> itsDataset;

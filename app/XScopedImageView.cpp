@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "XDataMeasurementSession.h"
+#include "XMeasurementSessionsProtocol.h"
 #include "XException.h"
 #include "XImageSample.h"
 #include "XImageView.h"
@@ -11,7 +11,7 @@
 
 UInt32 XScopedImageView::FindImageSample(XSampleDB& db, UInt32 sessionID) {
     const UInt32 folder = db.GetNormalParent(sessionID);
-    if (folder == 0 || db.GetSampleName(folder) != XDataMeasurementSession::kSessionFolderName) return 0;
+    if (folder == 0 || db.GetSampleName(folder) != XMeasurementSessionsProtocol::kSessionFolderName) return 0;
     const UInt32 image = db.GetNormalParent(folder);
     return image != 0 && db.GetSampleVersion(image).IsA(XImageSample::kVersion) ? image : 0;
 }
@@ -20,7 +20,7 @@ XScopedImageView::XScopedImageView(XSampleDB& db, UInt32 sessionID) : itsImage(F
     if (!itsImage)
         throw XException(kErrBadArgument,
                          XString(fmt::format("session {} does not lie in the \"{}\" folder of an image sample",
-                                             sessionID, XDataMeasurementSession::kSessionFolderName)));
+                                             sessionID, XMeasurementSessionsProtocol::kSessionFolderName)));
     auto view = std::make_unique<XImageView>(itsImage);
     view->GetDataset()->CheckFile();
     itsView = XViewManager::GetManager().AddView(std::move(view), itsImage);

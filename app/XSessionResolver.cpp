@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "XDataChart.h"
-#include "XDataMeasurementSession.h"
+#include "XMeasurementSessionsProtocol.h"
 #include "XException.h"
 #include "XImageSample.h"
 #include "XSampleDB.h"
@@ -39,7 +39,7 @@ UInt32 Resolve(XSampleDB& db, const std::string& nameOrID, XVersion version, con
 }  // namespace
 
 UInt32 ResolveSession(XSampleDB& db, const std::string& nameOrID) {
-    return Resolve(db, nameOrID, XDataMeasurementSession::kVersion, "measurement session", "sessions");
+    return Resolve(db, nameOrID, XMeasurementSessionsProtocol::kSessionVersion, "measurement session", "sessions");
 }
 
 UInt32 ResolveImageSample(XSampleDB& db, const std::string& nameOrID) {

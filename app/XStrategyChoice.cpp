@@ -6,7 +6,7 @@
 
 #include "XAsciiText.h"
 #include "XException.h"
-#include "XMeasurementStrategy.h"
+#include "XMeasurementStrategyProtocol.h"
 #include "XSourceData.h"
 
 namespace {
@@ -47,28 +47,28 @@ std::string JoinPieces(const std::vector<std::string>& pieces, size_t first, siz
     return joined;
 }
 
-std::vector<const XMeasurementStrategy*> WithName(const std::vector<XMeasurementStrategy*>& registered,
+std::vector<const XMeasurementStrategyProtocol*> WithName(const std::vector<XMeasurementStrategyProtocol*>& registered,
                                                   const std::string& normalised) {
-    std::vector<const XMeasurementStrategy*> named;
-    for (const XMeasurementStrategy* strategy : registered)
+    std::vector<const XMeasurementStrategyProtocol*> named;
+    for (const XMeasurementStrategyProtocol* strategy : registered)
         if (Normalise(strategy->GetName()) == normalised) named.push_back(strategy);
     return named;
 }
 
-std::vector<const XMeasurementStrategy*> WithID(const std::vector<XMeasurementStrategy*>& registered,
+std::vector<const XMeasurementStrategyProtocol*> WithID(const std::vector<XMeasurementStrategyProtocol*>& registered,
                                                 const std::string& text) {
     unsigned id = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
     if (error != std::errc() || end != text.data() + text.size()) return {};
-    std::vector<const XMeasurementStrategy*> found;
-    for (const XMeasurementStrategy* strategy : registered)
+    std::vector<const XMeasurementStrategyProtocol*> found;
+    for (const XMeasurementStrategyProtocol* strategy : registered)
         if (strategy->GetID() == id) found.push_back(strategy);
     return found;
 }
 
 }  // namespace
 
-XStrategyChoice XStrategyChoice::Parse(const std::string& list, const std::vector<XMeasurementStrategy*>& registered) {
+XStrategyChoice XStrategyChoice::Parse(const std::string& list, const std::vector<XMeasurementStrategyProtocol*>& registered) {
     const std::vector<std::string> pieces = SplitAtCommas(XString::FromUTF8(list));
     XStrategyChoice choice;
     for (size_t first = 0; first < pieces.size();) {
@@ -98,30 +98,30 @@ XStrategyChoice XStrategyChoice::Parse(const std::string& list, const std::vecto
     return choice;
 }
 
-std::vector<XMeasurementStrategy*> XStrategyChoice::Select(const std::vector<XMeasurementStrategy*>& applicable,
+std::vector<XMeasurementStrategyProtocol*> XStrategyChoice::Select(const std::vector<XMeasurementStrategyProtocol*>& applicable,
                                                            const std::string& objects) const {
     if (IsEverything()) return applicable;
-    auto chooses = [](const Entry& entry, const XMeasurementStrategy* strategy) {
+    auto chooses = [](const Entry& entry, const XMeasurementStrategyProtocol* strategy) {
         return std::find(entry.itsStrategies.begin(), entry.itsStrategies.end(), strategy) != entry.itsStrategies.end();
     };
     for (const Entry& entry : itsEntries)
         if (std::none_of(applicable.begin(), applicable.end(),
-                         [&](const XMeasurementStrategy* strategy) { return chooses(entry, strategy); }))
+                         [&](const XMeasurementStrategyProtocol* strategy) { return chooses(entry, strategy); }))
             throw XException(kErrBadArgument,
                              XString::FromUTF8(fmt::format("the strategy \"{}\" does not measure {}; these do: {}",
                                                            entry.itsText, objects, DescribeStrategies(applicable))));
-    std::vector<XMeasurementStrategy*> chosen;
-    for (XMeasurementStrategy* strategy : applicable)
+    std::vector<XMeasurementStrategyProtocol*> chosen;
+    for (XMeasurementStrategyProtocol* strategy : applicable)
         if (std::any_of(itsEntries.begin(), itsEntries.end(),
                         [&](const Entry& entry) { return chooses(entry, strategy); }))
             chosen.push_back(strategy);
     return chosen;
 }
 
-std::string DescribeStrategies(const std::vector<XMeasurementStrategy*>& strategies) {
+std::string DescribeStrategies(const std::vector<XMeasurementStrategyProtocol*>& strategies) {
     if (strategies.empty()) return "none";
     std::string text;
-    for (const XMeasurementStrategy* strategy : strategies)
+    for (const XMeasurementStrategyProtocol* strategy : strategies)
         text += (text.empty() ? "" : "; ") + fmt::format("{} {}", strategy->GetID(), strategy->GetName().ToUTF8());
     return text;
 }

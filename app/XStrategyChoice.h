@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class XMeasurementStrategy;
+class XMeasurementStrategyProtocol;
 
 class XStrategyChoice {
 public:
@@ -19,7 +19,7 @@ public:
 
     // The choice a list makes among `registered`. XException kErrBadArgument
     // for an empty entry or one that names no registered strategy.
-    static XStrategyChoice Parse(const std::string& list, const std::vector<XMeasurementStrategy*>& registered);
+    static XStrategyChoice Parse(const std::string& list, const std::vector<XMeasurementStrategyProtocol*>& registered);
 
     bool IsEverything() const { return itsEntries.empty(); }
 
@@ -27,18 +27,18 @@ public:
     // XException kErrBadArgument when an entry chooses none of them; the
     // text names the entry, `objects` (e.g. "region objects of 3D data")
     // and the strategies that would apply.
-    std::vector<XMeasurementStrategy*> Select(const std::vector<XMeasurementStrategy*>& applicable,
+    std::vector<XMeasurementStrategyProtocol*> Select(const std::vector<XMeasurementStrategyProtocol*>& applicable,
                                               const std::string& objects) const;
 
 private:
     struct Entry {
         std::string itsText;  // as the user wrote it
-        std::vector<const XMeasurementStrategy*> itsStrategies;
+        std::vector<const XMeasurementStrategyProtocol*> itsStrategies;
     };
     std::vector<Entry> itsEntries;
 };
 
 // "ID name" of each strategy, joined by "; " (for messages).
-std::string DescribeStrategies(const std::vector<XMeasurementStrategy*>& strategies);
+std::string DescribeStrategies(const std::vector<XMeasurementStrategyProtocol*>& strategies);
 // The source-data flags as words: "volume, polyline, track, external, 2D, 3D" (those set), or "none".
 std::string DescribeSourceData(unsigned flags);

@@ -4,25 +4,26 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "WMeasurementsGeneralTable.h"
-#include "WMeasurementsTrackTable.h"
-#include "WSummaryTable.h"
 #include "XException.h"
-#include "XMeasurementDisplayStrategy.h"
+#include "XMeasurementSessionsProtocol.h"
 #include "XMemoryStream.h"
-#include "XObjectColorDisplayStrategy.h"
+#include "XModuleServices.h"
 #include "XSampleDB.h"
-#include "XSummarizeSession.h"
+#include "XSessionTablesProtocol.h"
 
 namespace {
 
-std::unique_ptr<WMeasurementsSessionTable> MakeTable(XTableView::View view) {
+XSessionTablesProtocol& GetTables() {
+    return XModuleServices::Get<XSessionTablesProtocol>("the session tables");
+}
+
+XSessionTablesProtocol::Kind KindOf(XTableView::View view) {
     switch (view) {
-        case XTableView::View::kObjects: return std::make_unique<WMeasurementsGeneralTable>();
-        case XTableView::View::kTrack: return std::make_unique<WMeasurementsTrackTable>();
-        case XTableView::View::kSummary: return std::make_unique<WSummaryTable>();
+        case XTableView::View::kTrack: return XSessionTablesProtocol::Kind::kTrack;
+        case XTableView::View::kSummary: return XSessionTablesProtocol::Kind::kSummary;
+        case XTableView::View::kObjects: break;
     }
-    return nullptr;
+    return XSessionTablesProtocol::Kind::kObjects;
 }
 
 // The sample the tables are shown for: the image above the session's
@@ -53,23 +54,20 @@ std::string XTableView::GetViewName(View view) {
 }
 
 XTableView::XTableView(UInt32 sessionID, View view)
-    : itsSessionID(sessionID), itsView(view), itsTable(MakeTable(view)), itsSession(sessionID) {
-    // Nothing is drawn: column widths need not measure every cell.
-    itsTable->SetMeasureCellsOnBind(false);
-    itsTable->BindSession(sessionID, PlaceholderOf(sessionID));
-}
+    : itsSessionID(sessionID),
+      itsView(view),
+      itsTable(GetTables().MakeTable(KindOf(view), sessionID, PlaceholderOf(sessionID))) {}
 
 void XTableView::Sort(const std::string& heading, bool descending) {
     XString wanted = XString::FromUTF8(heading);
-    const WMeasurementsSessionTable& table = *itsTable;
+    const XSessionTableProtocol& table = *itsTable;
     SInt32 found = -1;
     for (SInt32 c = 0; c < table.GetColumnCount() && found < 0; ++c)
         if (table.GetColumnHeading(c) == wanted) found = c;
     for (SInt32 c = 0; c < table.GetColumnCount() && found < 0; ++c) {
-        const XColumnPair& pair = table.GetColumn(c);
-        if (!pair.itsStrategy) continue;
-        XString name = pair.itsStrategy->GetMeasurementName();
-        if (name == wanted || XString(name + " [" + pair.itsChannelName + "]") == wanted) found = c;
+        XString name, channel;
+        if (!table.GetColumnMeasurement(c, name, channel)) continue;
+        if (name == wanted || XString(name + " [" + channel + "]") == wanted) found = c;
     }
     if (found < 0) {
         std::vector<std::string> headings;
@@ -82,8 +80,11 @@ void XTableView::Sort(const std::string& heading, bool descending) {
 }
 
 UInt32 XTableView::GetIndexLimit() const {
-    return itsView == View::kSummary ? static_cast<UInt32>(kSummaryStatisticCount)
-                                     : static_cast<UInt32>(itsSession->GetRowCount());
+    return itsView == View::kSummary
+               ? GetTables().GetStatisticCount()
+               : static_cast<UInt32>(
+                     XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions")
+                         .GetObjectCount(itsSessionID));
 }
 
 void XTableView::SelectRows(const std::vector<UInt32>& indices) {
@@ -91,7 +92,8 @@ void XTableView::SelectRows(const std::vector<UInt32>& indices) {
         if (itsTable->GetDisplayRow(index) >= 0) continue;
         if (itsView == View::kSummary)
             throw XException(kErrBadArgument, XString(fmt::format("the summary has rows 0 to 6, not {}", index)));
-        if (index >= itsSession->GetRowCount())
+        if (index >= XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions")
+                         .GetObjectCount(itsSessionID))
             throw XException(kErrBadArgument, XString(fmt::format("the session has no object {}", index)));
         throw XException(kErrBadArgument, XString(fmt::format("object {} is not shown in the {} table", index,
                                                               GetViewName(itsView))));
@@ -101,8 +103,7 @@ void XTableView::SelectRows(const std::vector<UInt32>& indices) {
 
 void XTableView::SetKeyHeadings(bool keys) {
     itsKeyHeadings = keys;
-    itsTable->SetExportHeadings(keys ? WMeasurementsSessionTable::ExportHeadings::kKeys
-                                     : WMeasurementsSessionTable::ExportHeadings::kShown);
+    itsTable->SetKeyHeadings(keys);
 }
 
 const std::vector<std::string>& XTableView::GetHeadingsNames() {
@@ -111,25 +112,24 @@ const std::vector<std::string>& XTableView::GetHeadingsNames() {
 }
 
 std::vector<SInt32> XTableView::GetOutputRows() const {
-    std::vector<SInt32> rows = itsTable->GetSelector().GetSelectedRows();
+    std::vector<SInt32> rows = itsTable->GetSelectedRows();
     if (!rows.empty()) return rows;
     for (SInt32 r = 0; r < itsTable->GetRowCount(); ++r) rows.push_back(r);
     return rows;
 }
 
 XString XTableView::GetCellText(SInt32 row, SInt32 column) const {
-    const XColumnPair& pair = itsTable->GetColumn(column);
-    if (dynamic_cast<const XObjectColorDisplayStrategy*>(pair.itsStrategy)) {
-        const XMeasurementObject* object = itsSession->GetRow(itsTable->GetObjectIndex(row));
-        if (!object) return XString();
-        XARGB32Colour colour = object->GetColour();
+    if (itsTable->IsColourColumn(column)) {
+        SInt32 id = 0;
+        XARGB32Colour colour;
+        if (!itsTable->GetRowObject(row, id, colour)) return XString();
         return XString(fmt::format("#{:02X}{:02X}{:02X}", colour.GetRed(), colour.GetGreen(), colour.GetBlue()));
     }
-    return itsTable->GetCellText(*itsSession, row, column);
+    return itsTable->GetCellText(row, column);
 }
 
 std::string XTableView::ToText(size_t width) const {
-    const WMeasurementsSessionTable& table = *itsTable;
+    const XSessionTableProtocol& table = *itsTable;
     SInt32 columnCount = table.GetColumnCount();
     if (columnCount == 0) return "The session holds no objects to show.\n";
     std::vector<SInt32> rows = GetOutputRows();
@@ -187,41 +187,46 @@ std::string XTableView::ToText(size_t width) const {
 
 nlohmann::ordered_json XTableView::ToJSON() const {
     using json = nlohmann::ordered_json;
-    const WMeasurementsSessionTable& table = *itsTable;
+    const XSessionTableProtocol& table = *itsTable;
     json result;
-    result["session"] = {{"id", itsSessionID}, {"name", itsSession->GetName().ToUTF8()}};
+    const XString name =
+        XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions").GetSessionName(itsSessionID);
+    result["session"] = {{"id", itsSessionID}, {"name", name.ToUTF8()}};
     result["view"] = GetViewName(itsView);
 
     json columns = json::array();
     for (SInt32 c = 0; c < table.GetColumnCount(); ++c) {
-        const XColumnPair& pair = table.GetColumn(c);
+        XString measurement, channel;
+        const bool measured = table.GetColumnMeasurement(c, measurement, channel);
         json column;
         column["heading"] = table.GetColumnHeading(c).ToUTF8();
-        column["measurement"] = pair.itsStrategy ? json(pair.itsStrategy->GetMeasurementName().ToUTF8()) : json();
-        column["channel"] = pair.itsChannelName.ToUTF8();
+        column["measurement"] = measured ? json(measurement.ToUTF8()) : json();
+        column["channel"] = channel.ToUTF8();
         column["numeric"] = table.IsColumnNumeric(c);
         columns.push_back(column);
     }
     result["columns"] = columns;
 
     json rows = json::array();
-    auto* summary = dynamic_cast<const WSummaryTable*>(&table);
+    const bool summary = itsView == View::kSummary;
     for (SInt32 r : GetOutputRows()) {
         json row;
         if (summary) {
-            row["name"] = summary->GetStatisticName(r).ToUTF8();
+            row["name"] = table.GetStatisticName(r).ToUTF8();
         } else {
             UInt32 index = table.GetObjectIndex(r);
-            const XMeasurementObject* object = itsSession->GetRow(index);
+            SInt32 id = 0;
+            XARGB32Colour colour;
+            if (!table.GetRowObject(r, id, colour)) id = 0;
             row["index"] = index;
-            row["id"] = object ? object->GetID() : 0;
+            row["id"] = id;
         }
         json cells = json::array();
         for (SInt32 c = 0; c < table.GetColumnCount(); ++c) {
             json cell;
             cell["text"] = GetCellText(r, c).ToUTF8();
             if (table.IsColumnNumeric(c)) {
-                double value = table.GetCellValue(*itsSession, r, c);
+                double value = table.GetCellValue(r, c);
                 cell["value"] = std::isfinite(value) ? json(value) : json();
             }
             cells.push_back(cell);

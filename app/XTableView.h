@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "WMeasurementsSessionTable.h"
+#include "XSessionTableProtocol.h"
 
 class XTableView {
 public:
@@ -20,8 +20,8 @@ public:
 
     XTableView(UInt32 sessionID, View view);
 
-    const WMeasurementsSessionTable& GetTable() const { return *itsTable; }
-    WMeasurementsSessionTable& GetTable() { return *itsTable; }
+    const XSessionTableProtocol& GetTable() const { return *itsTable; }
+    XSessionTableProtocol& GetTable() { return *itsTable; }
     View GetView() const { return itsView; }
 
     // Sorts by the column with this heading (UTF-8), or failing that by the
@@ -58,6 +58,6 @@ private:
     UInt32 itsSessionID;
     View itsView;
     bool itsKeyHeadings = false;
-    std::unique_ptr<WMeasurementsSessionTable> itsTable;
-    XDBGetSample<XDataMeasurementSession> itsSession;
+    // The module's table, holding the session while the view lives.
+    std::unique_ptr<XSessionTableProtocol> itsTable;
 };

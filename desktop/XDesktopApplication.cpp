@@ -16,17 +16,24 @@
 #include "QtTableWidget.h"
 #include "XImageSample.h"
 #include "XImageView.h"
-#include "XLineMeasurementObject.h"
-#include "XRegionMeasurementObject.h"
 #include "XViewManager.h"
 #include "QtText.h"
 #include "XDesktopTasks.h"
-#include "WMeasurementsView.h"
 #include "XAppVersion.h"
-#include "XDataMeasurementSession.h"
 #include "XException.h"
+#include "XMeasurementSessionsProtocol.h"
+#include "XMeasurementsViewProtocol.h"
+#include "XModuleServices.h"
+#include "XSessionTablesProtocol.h"
+#include "WView.h"
 #include "XSampleDB.h"
 #include "XSessionResolver.h"
+
+namespace {
+UInt32 ImageOf(UInt32 sessionID) {
+    return XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions").GetImageOf(sessionID);
+}
+}  // namespace
 
 XDesktopApplication::XDesktopApplication(const std::filesystem::path& library, Options options) {
     XAppVersion::SetHasUI(true);
@@ -46,7 +53,7 @@ XDesktopApplication::XDesktopApplication(const std::filesystem::path& library, O
     itsWindow->AddFileCommand(QStringLiteral("Open &Image View"), [this] {
         UInt32 id = itsWindow->GetCurrentLibrarySample();
         if (id && !XSampleDB::GetDB().GetSampleVersion(id).IsA(XImageSample::kVersion))
-            id = XDataMeasurementSession::GetImageOf(id);
+            id = ImageOf(id);
         if (!id || !OpenImageView(id)) itsWindow->Log(QStringLiteral("Choose an image sample or a session in the library."));
     });
 }
@@ -75,7 +82,7 @@ void XDesktopApplication::ShowSample(const std::string& nameOrID) {
         id = ResolveImageSample(db, nameOrID);
     } catch (const XException&) {
         try {
-            id = XDataMeasurementSession::GetImageOf(ResolveSession(db, nameOrID));
+            id = ImageOf(ResolveSession(db, nameOrID));
         } catch (const XException&) {
             id = ResolveChart(db, nameOrID);
         }
@@ -84,15 +91,17 @@ void XDesktopApplication::ShowSample(const std::string& nameOrID) {
         throw XException(kErrBadArgument, XString::FromUTF8("no view can show " + nameOrID));
 }
 
-WMeasurementsView& XDesktopApplication::ShowSession(const std::string& nameOrID, Table table) {
+XMeasurementsViewProtocol& XDesktopApplication::ShowSession(const std::string& nameOrID, Table table) {
     XSampleDB& db = XSampleDB::GetDB();
     const UInt32 session = ResolveSession(db, nameOrID);
-    const UInt32 image = XDataMeasurementSession::GetImageOf(session);
-    auto* view = dynamic_cast<WMeasurementsView*>(itsWindow->OpenSample(image));
+    const UInt32 image = ImageOf(session);
+    auto* view = dynamic_cast<XMeasurementsViewProtocol*>(itsWindow->OpenSample(image));
     if (!view) throw XException(kErrBadArgument, XString::FromUTF8("no measurements view can show " + nameOrID));
     view->SelectSessionByID(session);
-    const UInt32 command = table == Table::kTrack ? kCmdShowTrack : table == Table::kSummary ? kCmdShowSummary : kCmdShowObjects;
-    if (!view->DoCommand(command))
+    using Shown = XMeasurementsViewProtocol::Table;
+    if (!view->ShowSessionTable(table == Table::kTrack     ? Shown::kTrack
+                                : table == Table::kSummary ? Shown::kSummary
+                                                           : Shown::kObjects))
         throw XException(kErrBadArgument, XString::FromUTF8("the " + std::string(table == Table::kTrack ? "track" : "summary") +
                                                             " table cannot be shown for " + nameOrID));
     itsWindow->RefreshLibrary();
@@ -146,79 +155,37 @@ XImageView& XDesktopApplication::ShowImage(const std::string& nameOrID) {
     try {
         id = ResolveImageSample(db, nameOrID);
     } catch (const XException&) {
-        id = XDataMeasurementSession::GetImageOf(ResolveSession(db, nameOrID));
+        id = ImageOf(ResolveSession(db, nameOrID));
     }
     XImageView* view = OpenImageView(id);
     if (!view) throw XException(kErrBadArgument, XString::FromUTF8("no image view can show " + nameOrID));
     return *view;
 }
 
-void XDesktopApplication::SelectRows(WMeasurementsView& view, const std::vector<SInt32>& rows) {
-    WMeasurementsSessionTable* table = view.GetCurrentTable();
-    if (!table) return;
-    std::vector<UInt32> objects;
-    for (SInt32 row : rows)
-        if (row >= 0 && row < table->GetRowCount()) objects.push_back(table->GetObjectIndex(row));
-    table->SelectObjects(objects);
-    table->Invalidate();
+void XDesktopApplication::SelectRows(XMeasurementsViewProtocol& view, const std::vector<SInt32>& rows) {
+    view.SelectDisplayRows(rows);
 }
 
 void XDesktopApplication::SelectObjectAt(QtMainWindow& window, XImageView& imageView, const X3DPoint& voxel,
                                          bool add) {
     for (const auto& held : XViewManager::GetManager().GetViews()) {
-        auto* view = dynamic_cast<WMeasurementsView*>(held.get());
-        if (!view || view->GetSampleID() != imageView.GetSampleID() || !view->GetCurrentTable()) continue;
-        WMeasurementsSessionTable& table = *view->GetCurrentTable();
-        if (table.GetSessionID() == 0) continue;
-        XDBGetSample<XDataMeasurementSession> session(table.GetSessionID());
-        // The smallest region under the voxel at the shown timepoint.
-        UInt32 hit = 0;
-        UInt32 hitVolume = 0;
-        for (UInt32 index : table.GetRowMap()) {
-            auto* region = dynamic_cast<const XRegionMeasurementObject*>(session->GetRow(index));
-            if (!region || !region->GetRegion().Contains(voxel.x, voxel.y, voxel.z)) continue;
-            const double timepoint = region->GetValue("Timepoint");
-            if (!std::isnan(timepoint) && timepoint != double(imageView.GetCurrentTimepoint())) continue;
-            if (hitVolume == 0 || region->GetRegion().GetVolume() < hitVolume)
-                hit = index, hitVolume = region->GetRegion().GetVolume();
-        }
-        std::vector<UInt32> selected = add ? table.GetSelectedObjects() : std::vector<UInt32>{};
-        if (hitVolume != 0 && std::find(selected.begin(), selected.end(), hit) == selected.end()) selected.push_back(hit);
-        if (hitVolume == 0 && add) continue;
-        table.SelectObjects(selected);
-        table.Invalidate();
-        if (hitVolume != 0) {
-            const SInt32 row = table.GetDisplayRow(hit);
-            if (row >= 0) window.statusBar()->showMessage(QStringLiteral("Selected row %1").arg(row + 1), 3000);
-        }
+        auto* view = dynamic_cast<XMeasurementsViewProtocol*>(held.get());
+        if (!view || held->GetSampleID() != imageView.GetSampleID()) continue;
+        SInt32 row = -1;
+        if (!view->SelectObjectAt(voxel, imageView.GetCurrentTimepoint(), add, row)) continue;
+        if (row >= 0) window.statusBar()->showMessage(QStringLiteral("Selected row %1").arg(row + 1), 3000);
     }
     window.UpdateActions();
 }
 
 void XDesktopApplication::GoToObject(QtMainWindow& window, WHeaderTableWnd& wnd, SInt32 row) {
-    auto* table = dynamic_cast<WMeasurementsSessionTable*>(&wnd);
-    if (!table || table->GetSessionID() == 0) return;
-    XDBGetSample<XDataMeasurementSession> session(table->GetSessionID());
-    const XMeasurementObject* object = session->GetRow(table->GetObjectIndex(row));
-    if (!object) return;
-    X3DPointF centre;
-    if (auto* region = dynamic_cast<const XRegionMeasurementObject*>(object)) {
-        X3DPointF calibrated;
-        region->GetRegion().CalculateCentroid(X3DPointF(1, 1, 1), centre, calibrated);
-    } else if (auto* line = dynamic_cast<const XLineMeasurementObject*>(object)) {
-        const auto& nodes = line->GetPolyLine().GetNodes();
-        if (nodes.empty()) return;
-        for (const XPolyNode& node : nodes)
-            centre = {centre.x + float(node.GetPoint().x), centre.y + float(node.GetPoint().y), centre.z + float(node.GetPoint().z)};
-        const float n = float(nodes.size());
-        centre = {centre.x / n, centre.y / n, centre.z / n};
-    } else {
-        return;
-    }
-    XImageView* view = OpenImageView(window, table->GetPlaceholderID());
+    XSessionTablesProtocol::ObjectPlace place{};
+    if (!XModuleServices::Get<XSessionTablesProtocol>("the session tables").LocateObject(wnd, row, place)) return;
+    XImageView* view = OpenImageView(window, place.itsSampleID);
     if (!view) return;
-    const double timepoint = object->GetValue("Timepoint");
+    const double timepoint = place.itsTimepoint;
     if (!std::isnan(timepoint) && timepoint >= 1) view->SetCurrentTimepoint(UInt32(timepoint));
+    const X3DPointF& centre = place.itsCentre;
     view->SetCursor({SInt32(std::lround(centre.x)), SInt32(std::lround(centre.y)), SInt32(std::lround(centre.z))});
     if (auto* widget = dynamic_cast<QtImageViewWidget*>(window.GetActiveViewWidget())) widget->SyncControls();
 }

@@ -15,8 +15,8 @@
 #include "XSignatureModule.h"
 
 class WHeaderTableWnd;
-class WMeasurementsView;
 class XImageView;
+class XMeasurementsViewProtocol;
 
 class XDesktopApplication {
 public:
@@ -37,7 +37,7 @@ public:
     // Opens the view of an image sample or of the image a session belongs to
     // (name or ID), selects the session and shows the table. XException when
     // nothing answers to the name or no view can show it.
-    WMeasurementsView& ShowSession(const std::string& nameOrID, Table table);
+    XMeasurementsViewProtocol& ShowSession(const std::string& nameOrID, Table table);
     // Opens the view of a sample, by name or ID.
     void ShowSample(const std::string& nameOrID);
     // Opens the image view of an image sample, or of the image a session
@@ -45,7 +45,7 @@ public:
     XImageView& ShowImage(const std::string& nameOrID);
     XImageView* OpenImageView(UInt32 imageSampleID);
     // Selects rows (0-based) of the view's current table, as a user would.
-    static void SelectRows(WMeasurementsView& view, const std::vector<SInt32>& rows);
+    static void SelectRows(XMeasurementsViewProtocol& view, const std::vector<SInt32>& rows);
 
     // The image views follow the tables: a click on an object in a pane selects its
     // row in the measurements view of that image (Ctrl adds it); a double-click on

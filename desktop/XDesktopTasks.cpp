@@ -6,13 +6,14 @@
 #include <string>
 
 #include "QtMainWindow.h"
-#include "XDataMeasurementSession.h"
+#include "XMeasurementSessionsProtocol.h"
 #include "XException.h"
 #include "XFileDialog.h"
 #include "XImageDataset.h"
 #include "XImageImporter.h"
 #include "XImageSample.h"
 #include "XMeasuringTask.h"
+#include "XModuleServices.h"
 #include "XSampleDB.h"
 
 namespace {
@@ -31,8 +32,10 @@ UInt32 XDesktopTasks::ChooseImage(UInt32 chosen) {
     XSampleDB& db = XSampleDB::GetDB();
     if (chosen != 0 && db.Exists(chosen)) {
         if (db.GetSampleVersion(chosen).IsA(XImageSample::kVersion)) return chosen;
-        if (db.GetSampleVersion(chosen).IsA(XDataMeasurementSession::kVersion))
-            if (UInt32 image = XDataMeasurementSession::GetImageOf(chosen)) return image;
+        if (db.GetSampleVersion(chosen).IsA(XMeasurementSessionsProtocol::kSessionVersion))
+            if (UInt32 image = XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions")
+                                   .GetImageOf(chosen))
+                return image;
     }
     std::vector<UInt32> images;
     for (UInt32 id : db.GetAllSamples())

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "WMeasurementsView.h"
 #include "XDesktopApplication.h"
 #include "XException.h"
+#include "XMeasurementsViewProtocol.h"
 #include "XProgress.h"
 
 namespace {
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     try {
         XDesktopApplication desktop(parser.value(library).toStdString());
         if (parser.isSet(show)) {
-            WMeasurementsView& view = desktop.ShowSession(parser.value(show).toStdString(), *chosenTable);
+            XMeasurementsViewProtocol& view = desktop.ShowSession(parser.value(show).toStdString(), *chosenTable);
             if (parser.isSet(select)) {
                 const std::optional<std::vector<SInt32>> rows = ParseRows(parser.value(select));
                 if (!rows) return Fail(QStringLiteral("--select must be row numbers from 1, or ranges such as 2-5, separated by commas"));

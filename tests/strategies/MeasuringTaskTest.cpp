@@ -116,7 +116,7 @@ TEST_F(MeasuringTaskTest, LabelImageObjectsAreMeasuredIntoANewSessionOfTheImage)
 
     // Region strategies of 3D data, in registry order.
     std::vector<UInt32> ids;
-    for (const XMeasurementStrategy* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
+    for (const XMeasurementStrategyProtocol* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
     EXPECT_EQ(ids, (std::vector<UInt32>{1, 3, 4, 6, 7}));
 
     XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
@@ -206,7 +206,7 @@ TEST_F(MeasuringTaskTest, ThresholdFindsTwentySixConnectedObjectsOfTheMinimumSiz
 }
 
 TEST_F(MeasuringTaskTest, TheStrategyChoiceRestrictsWhatIsMeasured) {
-    XMeasurementStrategyManager& registry = XMeasuringTask::GetRegistry();
+    XMeasurementStrategyRegistryProtocol& registry = XMeasuringTask::GetRegistry();
     struct Case {
         std::string list;
         std::vector<UInt32> measuredBy;
@@ -222,10 +222,10 @@ TEST_F(MeasuringTaskTest, TheStrategyChoiceRestrictsWhatIsMeasured) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         XMeasuringTask task(itsImage);
-        task.SetStrategyChoice(XStrategyChoice::Parse(c.list, registry.GetAllStrategies()));
+        task.SetStrategyChoice(XStrategyChoice::Parse(c.list, registry.ListStrategies()));
         const XMeasuringTask::Result result = task.MeasureLabels(itsFiles.itsLabels, "Chosen");
         std::vector<UInt32> ids;
-        for (const XMeasurementStrategy* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
+        for (const XMeasurementStrategyProtocol* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
         EXPECT_EQ(ids, c.measuredBy);
         XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
         const std::set<XString> names = session->GetMeasurementNames();
@@ -236,7 +236,7 @@ TEST_F(MeasuringTaskTest, TheStrategyChoiceRestrictsWhatIsMeasured) {
     // Entries that choose nothing here are refused before anything is stored.
     const auto before = TakeSnapshot();
     XMeasuringTask task(itsImage);
-    task.SetStrategyChoice(XStrategyChoice::Parse("Centroid,9", registry.GetAllStrategies()));
+    task.SetStrategyChoice(XStrategyChoice::Parse("Centroid,9", registry.ListStrategies()));
     const XException notForRegions = Failure([&] { task.MeasureLabels(itsFiles.itsLabels, "Tracks only"); });
     EXPECT_EQ(notForRegions.GetErrorNumber(), kErrBadArgument);
     EXPECT_NE(notForRegions.GetText().find("\"9\" does not measure region objects of 3D data"), std::string::npos)
@@ -244,7 +244,7 @@ TEST_F(MeasuringTaskTest, TheStrategyChoiceRestrictsWhatIsMeasured) {
     EXPECT_EQ(TakeSnapshot(), before);
     for (const char* list : {"Centroid,,7", "Volume", "12", "Surface Area, nonsense", ""}) {
         SCOPED_TRACE(list);
-        EXPECT_EQ(Failure([&] { XStrategyChoice::Parse(list, registry.GetAllStrategies()); }).GetErrorNumber(),
+        EXPECT_EQ(Failure([&] { XStrategyChoice::Parse(list, registry.ListStrategies()); }).GetErrorNumber(),
                   kErrBadArgument);
     }
 }
@@ -263,7 +263,7 @@ TEST_F(MeasuringTaskTest, OnePlaneImagesAreMeasuredByTheTwoDimensionalStrategies
     EXPECT_EQ(task.GetDimension(), kSourceData2D);
     const XMeasuringTask::Result result = task.MeasureLabels(flatLabels, "Flat");
     std::vector<UInt32> ids;
-    for (const XMeasurementStrategy* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
+    for (const XMeasurementStrategyProtocol* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
     EXPECT_EQ(ids, (std::vector<UInt32>{1, 3, 5, 6, 8}));
     XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
     ASSERT_EQ(session->GetRowCount(), 1u);  // only label 3 reaches plane 0
@@ -334,7 +334,7 @@ TEST_F(MeasuringTaskTest, TracksAreReadFromCommonHeaderSpellingsAndMeasured) {
         XMeasuringTask task(itsImage);
         const XMeasuringTask::Result result = task.ImportTracks(WriteText("tracks.csv", c.text), "Tracks");
         std::vector<UInt32> ids;
-        for (const XMeasurementStrategy* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
+        for (const XMeasurementStrategyProtocol* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
         EXPECT_EQ(ids, (std::vector<UInt32>{2, 9}));
         EXPECT_EQ(XSampleDB::GetDB().GetUndoName(), "Import Tracks");
         XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
@@ -450,7 +450,7 @@ TEST_F(MeasuringTaskTest, LineGraphsBecomePolylinesMeasuredByTheirLengthsAndTime
     const XMeasuringTask::Result result =
         task.ImportLines(path, "Traced", XMeasuringTask::LineUnits::kFormatDefault, 2);
     std::vector<UInt32> ids;
-    for (const XMeasurementStrategy* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
+    for (const XMeasurementStrategyProtocol* strategy : result.itsStrategies) ids.push_back(strategy->GetID());
     EXPECT_EQ(ids, (std::vector<UInt32>{1, 2}));
     EXPECT_EQ(XSampleDB::GetDB().GetUndoName(), "Import Lines");
     EXPECT_EQ(XDataMeasurementSession::GetSessionIDs(itsImage), std::vector<UInt32>{result.itsSessionID});
