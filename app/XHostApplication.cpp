@@ -26,9 +26,13 @@ void XHostApplication::Start() {
 
     itsModulePath = FindModuleFile();
     itsLibrary = dlopen(itsModulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!itsLibrary)
-        throw XException(kErrFile, XString::FromUTF8("cannot load the module " + itsModulePath.string() + ": " +
-                                                     std::string(dlerror())));
+    if (!itsLibrary) {
+        // The loader's reason, without the path it starts with when it names the file.
+        std::string reason = dlerror();
+        const std::string path = itsModulePath.string();
+        if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+        throw XException(kErrFile, XString::FromUTF8("cannot load the module " + path + ": " + reason));
+    }
     auto entry = reinterpret_cast<XModuleEntryFunction>(dlsym(itsLibrary, kModuleEntryName));
     Dl_info info{};
     if (!entry || !dladdr(reinterpret_cast<void*>(entry), &info)) {

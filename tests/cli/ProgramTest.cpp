@@ -133,3 +133,40 @@ TEST_F(ProgramTest, MissingOrForeignLibrariesAreReportedAndLeftAlone) {
     EXPECT_NE(foreign.err.find("the file is not a sample library"), std::string::npos) << foreign.err;
     EXPECT_EQ(Slurp(itsDir / "notes.txt"), "shopping list: eggs, flour, and a microscope");
 }
+
+TEST_F(ProgramTest, AModuleThatCannotBeLoadedIsNamedAndNothingIsWritten) {
+    // A copy of the program looks for the module in its own ../lib, where
+    // there is none, or a file that is no library.
+    std::filesystem::create_directories(itsDir / "bin");
+    std::filesystem::create_directories(itsDir / "lib");
+    std::filesystem::copy_file(LM_BIN_DIR "/legacy-measurements", itsDir / "bin" / "legacy-measurements");
+    const std::filesystem::path module = itsDir / "lib" / "libLegacyMeasurements.so";
+    const struct {
+        const char* what;
+        const char* content;  // null: no module file
+        const char* reason;   // part of the loader's own message
+    } cases[] = {
+        {"missing", nullptr, "No such file or directory"},
+        {"not a library", "This text file stands where the module should be, and no loader can take it for a library.\n",
+         "ELF header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(module);
+        if (c.content) std::ofstream(module) << c.content;
+        for (const char* arguments : {"--library made.lmlib samples", "demo --out demo-out"}) {
+            SCOPED_TRACE(arguments);
+            const std::string command = "cd '" + itsDir.string() + "' && env -u LEGACY_MEASUREMENTS_LIBRARY bin/legacy-measurements " +
+                                        arguments + " >out 2>err </dev/null";
+            const int raw = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(raw));
+            EXPECT_EQ(WEXITSTATUS(raw), 1);
+            const std::string err = Slurp(itsDir / "err");
+            EXPECT_NE(err.find("cannot load the module " + module.string() + ": "), std::string::npos) << err;
+            EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+            EXPECT_TRUE(Slurp(itsDir / "out").empty());
+            EXPECT_FALSE(std::filesystem::exists(itsDir / "made.lmlib"));
+            EXPECT_FALSE(std::filesystem::exists(itsDir / "demo-out"));
+        }
+    }
+}

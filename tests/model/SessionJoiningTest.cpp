@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "XDataFolder.h"
 #include "XDataMeasurementSession.h"
+#include "XException.h"
 #include "XLibraryMerger.h"
 #include "XRegionMeasurementObject.h"
 
@@ -43,7 +45,10 @@ TEST(SessionJoining, RowsInTimepointOrderRenumberedWithTheirValuesColumnsAndCoun
     early.SetCounter(XDataMeasurementSession::kNextObjectID, 2);
     early.SetCounter(XDataMeasurementSession::kNextJoinedObject, 5);
 
-    const auto joined = XLibraryMerger::JoinSessions({&late, &early});
+    // Joined by the module, reached through the host data registry.
+    const std::unique_ptr<XDataSample> sample = XLibraryMerger::JoinSessions({&late, &early});
+    const auto* joined = dynamic_cast<const XDataMeasurementSession*>(sample.get());
+    ASSERT_NE(joined, nullptr);
     EXPECT_EQ(joined->GetName(), "Nuclei");
     ASSERT_EQ(joined->GetRowCount(), 3u);
     const struct {
@@ -71,4 +76,15 @@ TEST(SessionJoining, RowsInTimepointOrderRenumberedWithTheirValuesColumnsAndCoun
     // The parts are left as they were.
     EXPECT_EQ(late.GetRow(0)->GetID(), 1);
     EXPECT_EQ(early.GetRowCount(), 1u);
+}
+
+TEST(SessionJoining, OnlySessionsAreJoined) {
+    XDataMeasurementSession session("Nuclei");
+    XDataFolder folder("Nuclei");
+    try {
+        XLibraryMerger::JoinSessions({&session, &folder});
+        FAIL() << "a folder was joined";
+    } catch (const XException& e) {
+        EXPECT_EQ(e.GetErrorNumber(), kErrWrongSampleClass);
+    }
 }

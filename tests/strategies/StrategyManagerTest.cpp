@@ -92,14 +92,21 @@ TEST(StrategyManager, NineStrategiesInOrder) {
     EXPECT_TRUE(strategies[3]->IsSelected());
 }
 
-TEST(StrategyManager, ModuleRegistryIsPublishedInSlotTwo) {
-    EXPECT_EQ(XDataRegistry::sValues[XDataRegistry::kMeasurementStrategySlot], &XMeasurementStrategyManager::GetManager());
+TEST(StrategyManager, ModuleRegistryIsPublishedByItsInterface) {
+    using Registry = XMeasurementStrategyRegistryProtocol;
+    XMeasurementStrategyManager& manager = XMeasurementStrategyManager::GetManager();
+    EXPECT_EQ(XDataRegistry::Find<Registry>(), static_cast<Registry*>(&manager));
     {
         XMeasurementStrategyManager local;
-        EXPECT_EQ(XDataRegistry::sValues[XDataRegistry::kMeasurementStrategySlot], &local);
+        EXPECT_EQ(XDataRegistry::Find<Registry>(), static_cast<Registry*>(&local));
     }
-    // A registry that goes hands the slot back.
-    EXPECT_EQ(XDataRegistry::sValues[XDataRegistry::kMeasurementStrategySlot], &XMeasurementStrategyManager::GetManager());
+    // A registry that goes hands the entry back.
+    EXPECT_EQ(XDataRegistry::Find<Registry>(), static_cast<Registry*>(&manager));
+    // The interface lists the module's strategies, the same objects in the same order.
+    const std::vector<XMeasurementStrategy*> strategies = manager.GetAllStrategies();
+    const std::vector<XMeasurementStrategyProtocol*> listed = XDataRegistry::Find<Registry>()->ListStrategies();
+    ASSERT_EQ(listed.size(), strategies.size());
+    for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], static_cast<XMeasurementStrategyProtocol*>(strategies[i]));
 }
 
 TEST(StrategyManager, GetStrategiesByFlags) {

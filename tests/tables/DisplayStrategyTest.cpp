@@ -96,8 +96,12 @@ TEST(DisplayStrategyRegistry, HoldsTheModulesStrategiesInColumnOrder) {
         EXPECT_EQ(strategies[i]->IsPerChannel(), expected[i].perChannel);
         EXPECT_EQ(strategies[i]->GetKinds(), expected[i].kinds);
     }
-    EXPECT_EQ(XDataRegistry::sValues[XMeasurementDisplayStrategyManager::kDataRegistrySlot],
-              &XMeasurementDisplayStrategyManager::GetManager());
+    auto* published = XDataRegistry::Find<XMeasurementDisplayRegistryProtocol>();
+    EXPECT_EQ(published, static_cast<XMeasurementDisplayRegistryProtocol*>(&XMeasurementDisplayStrategyManager::GetManager()));
+    ASSERT_NE(published, nullptr);
+    const std::vector<XString> names = published->ListMeasurementNames();
+    ASSERT_EQ(names.size(), strategies.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], strategies[i]->GetMeasurementName());
 }
 
 TEST(DisplayStrategyRegistry, PermissionsOfEachKindOfColumn) {
