@@ -4,6 +4,13 @@
 #include "WModuleStatics.h"
 #include "WVolumeMeasurementsModule.h"
 #include "XAppVersion.h"
+#include "XDataRegistry.h"
+#include "XMeasurementChartingProtocol.h"
+#include "XMeasurementDisplayRegistryProtocol.h"
+#include "XMeasurementSessionsProtocol.h"
+#include "XMeasurementStrategyRegistryProtocol.h"
+#include "XSessionEditingProtocol.h"
+#include "XSessionTablesProtocol.h"
 #include "XException.h"
 #include "XModuleEntry.h"
 #include "XModuleLoadLog.h"
@@ -112,6 +119,30 @@ TEST(ModuleLifecycle, AttachSignsInDetachSignsOutAndDeletes) {
     EXPECT_TRUE(manager.IsInitialized(again));
     // Without a user interface Initialize stops after registering the classes.
     EXPECT_EQ(XViewManager::GetManager().GetViewStrategies().size(), strategies);
+}
+
+TEST(ModuleLifecycle, ServicesArePublishedAtInitializeAndWithdrawnAtDetach) {
+    // Whether each service the module publishes at Initialize can be found.
+    const auto published = [] {
+        return std::vector<bool>{XDataRegistry::Find<XMeasurementSessionsProtocol>() != nullptr,
+                                 XDataRegistry::Find<XSessionEditingProtocol>() != nullptr,
+                                 XDataRegistry::Find<XSessionTablesProtocol>() != nullptr,
+                                 XDataRegistry::Find<XMeasurementChartingProtocol>() != nullptr};
+    };
+    const std::vector<bool> all(4, true), none(4, false);
+    EXPECT_EQ(published(), all);
+    // The registries are the module's static objects: there from loading to unloading.
+    EXPECT_NE(XDataRegistry::Find<XMeasurementStrategyRegistryProtocol>(), nullptr);
+    EXPECT_NE(XDataRegistry::Find<XMeasurementDisplayRegistryProtocol>(), nullptr);
+
+    ASSERT_EQ(CorvaneModuleEntry(ModuleBase(), kModuleProcessDetach), 1);
+    EXPECT_EQ(published(), none);
+    EXPECT_NE(XDataRegistry::Find<XMeasurementStrategyRegistryProtocol>(), nullptr);
+
+    ASSERT_EQ(CorvaneModuleEntry(ModuleBase(), kModuleProcessAttach), 1);
+    EXPECT_EQ(published(), none);  // not before Initialize
+    XModuleManager::GetModuleManager().InitializeModules();
+    EXPECT_EQ(published(), all);
 }
 
 TEST(ModuleManager, InitializesEachModuleOnceAfterThoseItFollows) {
