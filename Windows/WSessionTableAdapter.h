@@ -13,6 +13,8 @@ public:
     // Binds the table (cells are not measured for drawing).
     WSessionTableAdapter(std::unique_ptr<WMeasurementsSessionTable> table, UInt32 sessionID, UInt32 placeholderID);
 
+    XString GetSessionName() const override { return itsSession->GetName(); }
+    size_t GetObjectCount() const override { return itsSession->GetRowCount(); }
     SInt32 GetColumnCount() const override { return itsTable->GetColumnCount(); }
     SInt32 GetRowCount() const override { return itsTable->GetRowCount(); }
     XString GetColumnHeading(SInt32 column) const override { return itsTable->GetColumnHeading(column); }

@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "XException.h"
-#include "XMeasurementSessionsProtocol.h"
 #include "XMemoryStream.h"
 #include "XModuleServices.h"
 #include "XSampleDB.h"
@@ -82,9 +81,7 @@ void XTableView::Sort(const std::string& heading, bool descending) {
 UInt32 XTableView::GetIndexLimit() const {
     return itsView == View::kSummary
                ? GetTables().GetStatisticCount()
-               : static_cast<UInt32>(
-                     XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions")
-                         .GetObjectCount(itsSessionID));
+               : static_cast<UInt32>(itsTable->GetObjectCount());
 }
 
 void XTableView::SelectRows(const std::vector<UInt32>& indices) {
@@ -92,8 +89,7 @@ void XTableView::SelectRows(const std::vector<UInt32>& indices) {
         if (itsTable->GetDisplayRow(index) >= 0) continue;
         if (itsView == View::kSummary)
             throw XException(kErrBadArgument, XString(fmt::format("the summary has rows 0 to 6, not {}", index)));
-        if (index >= XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions")
-                         .GetObjectCount(itsSessionID))
+        if (index >= itsTable->GetObjectCount())
             throw XException(kErrBadArgument, XString(fmt::format("the session has no object {}", index)));
         throw XException(kErrBadArgument, XString(fmt::format("object {} is not shown in the {} table", index,
                                                               GetViewName(itsView))));
@@ -189,9 +185,7 @@ nlohmann::ordered_json XTableView::ToJSON() const {
     using json = nlohmann::ordered_json;
     const XSessionTableProtocol& table = *itsTable;
     json result;
-    const XString name =
-        XModuleServices::Get<XMeasurementSessionsProtocol>("the measurement sessions").GetSessionName(itsSessionID);
-    result["session"] = {{"id", itsSessionID}, {"name", name.ToUTF8()}};
+    result["session"] = {{"id", itsSessionID}, {"name", table.GetSessionName().ToUTF8()}};
     result["view"] = GetViewName(itsView);
 
     json columns = json::array();

@@ -2,6 +2,7 @@
 // One of a session's three tables (measured objects, track, summary),
 // bound to the session as the measurements view binds it and holding the
 // session while it lives. Made by XSessionTablesProtocol::MakeTable.
+#include <cstddef>
 #include <vector>
 
 #include "XARGB32Colour.h"
@@ -13,6 +14,10 @@ class XStream;
 class XSessionTableProtocol {
 public:
     virtual ~XSessionTableProtocol() = default;
+
+    // The held session's name and number of objects (shown or not).
+    virtual XString GetSessionName() const = 0;
+    virtual size_t GetObjectCount() const = 0;
 
     virtual SInt32 GetColumnCount() const = 0;
     virtual SInt32 GetRowCount() const = 0;
