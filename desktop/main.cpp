@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "XDesktopApplication.h"
@@ -39,10 +41,31 @@ static std::optional<std::vector<SInt32>> ParseRows(const QString& text) {
     return rows;
 }
 
-int main(int argc, char** argv) {
-    // Screenshots need no display: use the offscreen platform unless one was chosen.
+static bool HasArgument(int argc, char** argv, std::initializer_list<std::string_view> names) {
     for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--screenshot" && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        for (std::string_view name : names)
+            if (argv[i] == name) return true;
+    return false;
+}
+
+static bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+int main(int argc, char** argv) {
+    // Screenshots need no display: use the offscreen platform unless one was
+    // chosen. Help needs none either; a window does, and says so plainly
+    // rather than letting the toolkit abort.
+    if (!IsSet("QT_QPA_PLATFORM")) {
+        const bool hasDisplay = IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+        if (HasArgument(argc, argv, {"--screenshot"}) ||
+            (!hasDisplay && HasArgument(argc, argv, {"-h", "--help", "-?", "--help-all"})))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        else if (!hasDisplay)
+            return Fail(QStringLiteral("there is no display to open a window on (DISPLAY is not set); "
+                                       "--screenshot FILE.png draws the window without one"));
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("legacy-measurements-desktop"));
     QApplication::setOrganizationName(QStringLiteral("legacy-measurements"));
