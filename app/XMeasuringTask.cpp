@@ -1,7 +1,9 @@
 #include "XMeasuringTask.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <fmt/format.h>
 
@@ -15,6 +17,7 @@
 #include "XImageSample.h"
 #include "XImageStack.h"
 #include "XLabelScanner.h"
+#include "XLabelStatsPass.h"
 #include "XLineGraphReader.h"
 #include "XMeasurementContext.h"
 #include "XMeasurementStrategy.h"
@@ -210,11 +213,21 @@ XMeasuringTask::Result XMeasuringTask::MeasureLabels(const std::filesystem::path
                                                      const XString& sessionName) {
     itsDataset->CheckFile();
     std::unique_ptr<XImageStack> labels = OpenLabels(labelImage, *itsDataset);
+    // Each timepoint's labels are scanned together with the statistics of every
+    // label in the channels, which the statistics strategies are then answered from.
+    const std::vector<XMeasurementStrategy*> chosen = GetStrategies(kSourceDataVolume);
+    const bool intensities = std::any_of(chosen.begin(), chosen.end(), [](const XMeasurementStrategy* s) {
+        return (s->GetRequiredSourceData() & kSourceDataVolume) != 0;
+    });
+    std::optional<XLabelStatsPass> pass;
     return MeasureRegions(
         [&](UInt32 t) {
+            pass.reset();
+            pass.emplace(*labels->GetVolume(t, 1),
+                         intensities ? XLabelStatsPass::ChannelsOf(*itsDataset, t) : std::vector<std::unique_ptr<XVolume>>());
             std::vector<XNamedRegion> found;
-            for (XLabelScanner::LabelRegion& label : XLabelScanner::ScanLabels(*labels->GetVolume(t, 1)))
-                found.push_back({std::move(label.itsRegion), XString(fmt::format("Label {} (t{})", label.itsLabel, t))});
+            for (const XLabelScanner::LabelRegion& label : pass->GetRegions())
+                found.push_back({label.itsRegion, XString(fmt::format("Label {} (t{})", label.itsLabel, t))});
             labels->Release(t);
             return found;
         },

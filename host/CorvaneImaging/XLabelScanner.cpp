@@ -142,7 +142,7 @@ inline void ForEachLabelRun(const T* row, SInt32 width, Emit&& emit) {
 }
 
 template <class T>
-LabelScan CollectRuns(const XVolume& volume, UInt32 component) {
+LabelScan CollectRuns(const XVolume& volume, UInt32 component, XLabelScanner::RunObserver* observer) {
     LabelScan scan;
     // Room for the runs of a typical label image up front (only the part used
     // is ever touched), so that the list is not copied as it grows.
@@ -152,6 +152,7 @@ LabelScan CollectRuns(const XVolume& volume, UInt32 component) {
         const UInt32 entry = index.Get(label, scan.entries);
         scan.entries[entry].Add(x0, x1, y, z);
         scan.runs.push_back({x0, x1, y, z, entry});
+        if (observer) observer->AddRun(UInt32(label), entry, x0, x1, y, z);
     };
     const X3DRect& b = volume.GetBounds();
     const size_t step = volume.GetComponentCount();
@@ -226,15 +227,20 @@ std::vector<XLabelScanner::LabelRegion> MakeRegions(LabelScan& scan) {
 }  // namespace
 
 std::vector<XLabelScanner::LabelRegion> XLabelScanner::ScanLabels(const XVolume& labels, UInt32 component) {
+    return ScanLabels(labels, component, nullptr);
+}
+
+std::vector<XLabelScanner::LabelRegion> XLabelScanner::ScanLabels(const XVolume& labels, UInt32 component,
+                                                                  RunObserver* observer) {
     if (component < 1 || component > labels.GetComponentCount())
         throw XException(kErrBadArgument, "the label image has no such component");
     LabelScan scan;
     {
         XLock lock(labels, kLockRead);
         switch (labels.GetType()) {
-        case XVoxelType::kUInt8: scan = CollectRuns<UInt8>(labels, component); break;
-        case XVoxelType::kUInt16: scan = CollectRuns<UInt16>(labels, component); break;
-        case XVoxelType::kUInt32: scan = CollectRuns<UInt32>(labels, component); break;
+        case XVoxelType::kUInt8: scan = CollectRuns<UInt8>(labels, component, observer); break;
+        case XVoxelType::kUInt16: scan = CollectRuns<UInt16>(labels, component, observer); break;
+        case XVoxelType::kUInt32: scan = CollectRuns<UInt32>(labels, component, observer); break;
         case XVoxelType::kFloat32:
             throw XException(kErrBadArgument, "a label image must hold unsigned integer voxels, not floating point");
         }

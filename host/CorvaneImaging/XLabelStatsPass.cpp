@@ -1,0 +1,220 @@
+#include "XLabelStatsPass.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <mutex>
+
+#include "XRunningVoxelStats.h"
+
+namespace {
+std::atomic<bool> ourEnabled{true};
+// The passes that exist, newest last; the statistics tool looks here.
+std::mutex ourActiveMutex;
+std::vector<const XLabelStatsPass*> ourActive;
+UInt64 ourAnswers = 0;
+
+std::array<SInt32, 6> BoxKey(const X3DRect& r) {
+    return {r.itsLeft, r.itsTop, r.itsFront, r.itsRight, r.itsBottom, r.itsBack};
+}
+}  // namespace
+
+// One channel volume's running statistics per label and component. The
+// channel keeps its data only while it is walked; afterwards it holds a weak
+// reference to it, so that the data can be released as usual and an answer
+// is given only while the very same data is alive.
+class XLabelStatsPass::XChannel {
+public:
+    explicit XChannel(std::unique_ptr<XVolume> volume)
+        : itsVolume(std::move(volume)), itsOwner(itsVolume->GetOwnerHandle()), itsBase(itsVolume->GetBase()),
+          itsBounds(itsVolume->GetBounds()), itsType(itsVolume->GetType()),
+          itsComponents(itsVolume->GetComponentCount()), itsRowStride(itsVolume->GetRowStride()),
+          itsPlaneStride(itsVolume->GetPlaneStride()) {}
+    virtual ~XChannel() = default;
+
+    // Adds the voxels of a label's run that lie in the volume (while it is walked).
+    virtual void AddRun(UInt32 index, SInt32 x0, SInt32 x1, SInt32 y, SInt32 z) = 0;
+    // The statistics tool's results of label `index`: none when the label has no voxel in the volume.
+    virtual void Collect(UInt32 index, std::vector<XVolumeStatsTool::Result>& results) const = 0;
+
+    const XVolume& GetVolume() const { return *itsVolume; }
+    // The walk is over: the data is no longer kept.
+    void Finish() { itsVolume.reset(); }
+
+    // True when `volume` views the same, still living voxels as this channel did.
+    bool IsSame(const XVolume& volume) const {
+        if (volume.GetBase() != itsBase || volume.GetBounds() != itsBounds || volume.GetType() != itsType ||
+            volume.GetComponentCount() != itsComponents || volume.GetRowStride() != itsRowStride ||
+            volume.GetPlaneStride() != itsPlaneStride)
+            return false;
+        const std::shared_ptr<const void> alive = itsOwner.lock();
+        return alive && alive == volume.GetOwnerHandle();
+    }
+
+protected:
+    std::unique_ptr<XVolume> itsVolume;
+    std::weak_ptr<const void> itsOwner;
+    const UInt8* itsBase;
+    X3DRect itsBounds;
+    XVoxelType itsType;
+    UInt32 itsComponents;
+    ptrdiff_t itsRowStride, itsPlaneStride;
+};
+
+namespace {
+template <class T>
+class XTypedChannel final : public XLabelStatsPass::XChannel {
+public:
+    explicit XTypedChannel(std::unique_ptr<XVolume> volume) : XChannel(std::move(volume)) {}
+
+    void AddRun(UInt32 index, SInt32 x0, SInt32 x1, SInt32 y, SInt32 z) override {
+        if (y < itsBounds.itsTop || y >= itsBounds.itsBottom || z < itsBounds.itsFront || z >= itsBounds.itsBack) return;
+        x0 = std::max(x0, itsBounds.itsLeft), x1 = std::min(x1, itsBounds.itsRight);
+        if (x0 >= x1) return;
+        const size_t first = size_t(index) * itsComponents;
+        if (first >= itsRunning.size()) itsRunning.resize(std::max(first + itsComponents, itsRunning.size() * 2));
+        XRunningVoxelStats<T>::AddRun(itsRunning.data() + first,
+                                      reinterpret_cast<const T*>(itsVolume->GetVoxelAddress(x0, y, z)), x1 - x0,
+                                      itsComponents);
+    }
+
+    void Collect(UInt32 index, std::vector<XVolumeStatsTool::Result>& results) const override {
+        results.clear();
+        const size_t first = size_t(index) * itsComponents;
+        if (first >= itsRunning.size()) return;
+        for (UInt32 c = 0; c < itsComponents; ++c) {
+            const XRunningVoxelStats<T>& r = itsRunning[first + c];
+            if (r.count == 0) {
+                results.clear();
+                return;
+            }
+            results.push_back({double(r.min), double(r.max), double(r.sum), r.count});
+        }
+    }
+
+private:
+    std::vector<XRunningVoxelStats<T>> itsRunning;
+};
+
+std::unique_ptr<XLabelStatsPass::XChannel> MakeChannel(std::unique_ptr<XVolume> volume) {
+    switch (volume->GetType()) {
+    case XVoxelType::kUInt8: return std::make_unique<XTypedChannel<UInt8>>(std::move(volume));
+    case XVoxelType::kUInt16: return std::make_unique<XTypedChannel<UInt16>>(std::move(volume));
+    case XVoxelType::kUInt32: return std::make_unique<XTypedChannel<UInt32>>(std::move(volume));
+    case XVoxelType::kFloat32: return std::make_unique<XTypedChannel<float>>(std::move(volume));
+    }
+    return nullptr;
+}
+}  // namespace
+
+// Hands each run the scan finds to every channel, and notes each label's index.
+class XLabelStatsPass::XCollector final : public XLabelScanner::RunObserver {
+public:
+    explicit XCollector(const std::vector<std::unique_ptr<XChannel>>& channels) : itsChannels(channels) {}
+
+    void AddRun(UInt32 label, UInt32 index, SInt32 x0, SInt32 x1, SInt32 y, SInt32 z) override {
+        if (index == itsLabels.size()) itsLabels.push_back(label);
+        for (const std::unique_ptr<XChannel>& channel : itsChannels) channel->AddRun(index, x0, x1, y, z);
+    }
+    // The label of each index.
+    const std::vector<UInt32>& GetLabels() const { return itsLabels; }
+
+private:
+    const std::vector<std::unique_ptr<XChannel>>& itsChannels;
+    std::vector<UInt32> itsLabels;
+};
+
+XLabelStatsPass::XLabelStatsPass(const XVolume& labels, std::vector<std::unique_ptr<XVolume>> channels,
+                                 UInt32 component) {
+    if (!ourEnabled) {
+        itsRegions = XLabelScanner::ScanLabels(labels, component);
+        return;
+    }
+    for (std::unique_ptr<XVolume>& volume : channels)
+        if (volume) itsChannels.push_back(MakeChannel(std::move(volume)));
+    XCollector collector(itsChannels);
+    {
+        std::vector<std::unique_ptr<XLock>> locks;
+        for (const std::unique_ptr<XChannel>& channel : itsChannels)
+            locks.push_back(std::make_unique<XLock>(channel->GetVolume(), kLockRead));
+        itsRegions = XLabelScanner::ScanLabels(labels, component, &collector);
+    }
+    for (const std::unique_ptr<XChannel>& channel : itsChannels) channel->Finish();
+
+    // Each region's label index, found by its shared run list or, for a full box, by its box.
+    std::unordered_map<UInt32, UInt32> indexOfLabel;
+    const std::vector<UInt32>& labelOf = collector.GetLabels();
+    for (UInt32 i = 0; i < labelOf.size(); ++i) indexOfLabel.emplace(labelOf[i], i);
+    for (const XLabelScanner::LabelRegion& r : itsRegions) {
+        const UInt32 index = indexOfLabel.at(r.itsLabel);
+        if (!r.itsRegion.HasMask()) itsByBox.emplace(BoxKey(r.itsRegion.GetBounds()), index);
+        else if (const XRegionRuns* runs = r.itsRegion.GetRowRuns()) itsByRuns.emplace(runs, index);
+    }
+    itsIndexRegion.resize(labelOf.size());
+    for (size_t i = 0; i < itsRegions.size(); ++i) itsIndexRegion[indexOfLabel.at(itsRegions[i].itsLabel)] = UInt32(i);
+
+    std::lock_guard lock(ourActiveMutex);
+    ourActive.push_back(this);
+    itsRegistered = true;
+}
+
+XLabelStatsPass::~XLabelStatsPass() {
+    if (!itsRegistered) return;
+    std::lock_guard lock(ourActiveMutex);
+    ourActive.erase(std::find(ourActive.begin(), ourActive.end(), this));
+}
+
+SInt64 XLabelStatsPass::FindIndex(const X3DRegion& region) const {
+    SInt64 index = -1;
+    if (!region.HasMask()) {
+        const auto it = itsByBox.find(BoxKey(region.GetBounds()));
+        if (it != itsByBox.end()) index = it->second;
+    } else if (const XRegionRuns* runs = region.GetRowRuns()) {
+        const auto it = itsByRuns.find(runs);
+        if (it != itsByRuns.end()) index = it->second;
+    }
+    if (index < 0) return -1;
+    // The run list is shared only by copies of the region; its bounds and
+    // count are checked all the same.
+    const X3DRegion& own = itsRegions[itsIndexRegion[size_t(index)]].itsRegion;
+    return own.GetBounds() == region.GetBounds() && own.GetVolume() == region.GetVolume() ? index : -1;
+}
+
+bool XLabelStatsPass::Find(const XVolume& volume, const X3DRegion& region,
+                           std::vector<XVolumeStatsTool::Result>& results) const {
+    for (const std::unique_ptr<XChannel>& channel : itsChannels) {
+        if (!channel->IsSame(volume)) continue;
+        const SInt64 index = FindIndex(region);
+        if (index < 0) return false;
+        channel->Collect(UInt32(index), results);
+        return true;
+    }
+    return false;
+}
+
+bool XLabelStatsPass::Answer(const XVolume& volume, const X3DRegion& region,
+                             std::vector<XVolumeStatsTool::Result>& results) {
+    std::lock_guard lock(ourActiveMutex);
+    for (auto it = ourActive.rbegin(); it != ourActive.rend(); ++it)
+        if ((*it)->Find(volume, region, results)) {
+            ++ourAnswers;
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::unique_ptr<XVolume>> XLabelStatsPass::ChannelsOf(const XVolumeSelectionProtocol& source, UInt32 t) {
+    std::vector<std::unique_ptr<XVolume>> channels;
+    for (UInt32 c = 1; c <= source.GetChannelCount(); ++c)
+        if (source.IsChannelMeasured(c)) channels.push_back(source.GetVolume(t, c));
+    return channels;
+}
+
+UInt64 XLabelStatsPass::GetAnswerCount() {
+    std::lock_guard lock(ourActiveMutex);
+    return ourAnswers;
+}
+
+void XLabelStatsPass::SetEnabled(bool enabled) { ourEnabled = enabled; }
+
+bool XLabelStatsPass::IsEnabled() { return ourEnabled; }
