@@ -188,7 +188,7 @@ TEST_F(MeasuringTaskTest, LabelStatisticsTakenInOnePassGiveTheSameSessionByteFor
             for (SInt32 z = 0; z < 5; ++z)
                 for (SInt32 y = 0; y < 17; ++y)
                     for (SInt32 x = 0; x < 23; ++x)
-                        volume->SetValue(x, y, z, (double(next() % 2000) - 600.25) * std::pow(10.0, next() % 8));
+                        volume->SetValue(x, y, z, (double(next() % 1000000) - 3e5) / 997 * std::pow(10.0, SInt32(next() % 13) - 4));
             return volume;
         };
         auto labels = [&](UInt32, UInt32) {
