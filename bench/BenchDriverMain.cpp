@@ -159,7 +159,7 @@ std::vector<XRegionMeasurementObject> MakeObjects(const std::vector<XLabelScanne
     std::vector<XRegionMeasurementObject> objects;
     objects.reserve(regions.size());
     for (const XLabelScanner::LabelRegion& r : regions)
-        objects.emplace_back(SInt32(r.itsLabel), "Region " + std::to_string(r.itsLabel), r.itsRegion);
+        objects.emplace_back(SInt32(r.itsLabel), XString("Region " + std::to_string(r.itsLabel)), r.itsRegion);
     return objects;
 }
 

@@ -159,6 +159,7 @@ LabelScan CollectRuns(const XVolume& volume, UInt32 component, XLabelScanner::Ru
     const SInt32 width = b.GetWidth();
     for (SInt32 z = b.itsFront; z < b.itsBack; ++z) {
         for (SInt32 y = b.itsTop; y < b.itsBottom; ++y) {
+            if (observer) observer->BeginRow(y, z);
             const T* row = reinterpret_cast<const T*>(volume.GetVoxelAddress(b.itsLeft, y, z)) + (component - 1);
             if (step == 1) {
                 ForEachLabelRun(row, width, [&](T label, SInt32 start, SInt32 end) {

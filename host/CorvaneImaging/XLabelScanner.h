@@ -21,6 +21,8 @@ public:
     class RunObserver {
     public:
         virtual ~RunObserver() = default;
+        // Row y of plane z is about to be scanned.
+        virtual void BeginRow(SInt32 y, SInt32 z) {}
         virtual void AddRun(UInt32 label, UInt32 index, SInt32 x0, SInt32 x1, SInt32 y, SInt32 z) = 0;
     };
 

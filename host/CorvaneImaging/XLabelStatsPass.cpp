@@ -37,6 +37,24 @@ public:
     // The statistics tool's results of label `index`: none when the label has no voxel in the volume.
     virtual void Collect(UInt32 index, std::vector<XVolumeStatsTool::Result>& results) const = 0;
 
+    // Asks the memory for the row kRowsAhead rows after row y of plane z (in
+    // the volume's order), while it is walked. The runs of a row lie scattered
+    // over it, too sparse for the processor to foresee; asked for whole and
+    // early, each row arrives while earlier ones are added up, and reading
+    // all of it costs no more than the bandwidth.
+    void PrefetchAhead(SInt32 y, SInt32 z) const {
+        if (z < itsBounds.itsFront || z >= itsBounds.itsBack) return;
+        y += kRowsAhead;
+        if (y >= itsBounds.itsBottom) {
+            y -= itsBounds.GetHeight();
+            if (++z >= itsBounds.itsBack) return;
+        }
+        if (y < itsBounds.itsTop) return;
+        const UInt8* row = itsBase + (z - itsBounds.itsFront) * itsPlaneStride + (y - itsBounds.itsTop) * itsRowStride;
+        const ptrdiff_t bytes = ptrdiff_t(itsBounds.GetWidth()) * itsVolume->GetVoxelStride();
+        for (ptrdiff_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(row + offset);
+    }
+
     const XVolume& GetVolume() const { return *itsVolume; }
     // The walk is over: the data is no longer kept.
     void Finish() { itsVolume.reset(); }
@@ -52,6 +70,7 @@ public:
     }
 
 protected:
+    static constexpr SInt32 kRowsAhead = 6;
     std::unique_ptr<XVolume> itsVolume;
     std::weak_ptr<const void> itsOwner;
     const UInt8* itsBase;
@@ -112,6 +131,9 @@ class XLabelStatsPass::XCollector final : public XLabelScanner::RunObserver {
 public:
     explicit XCollector(const std::vector<std::unique_ptr<XChannel>>& channels) : itsChannels(channels) {}
 
+    void BeginRow(SInt32 y, SInt32 z) override {
+        for (const std::unique_ptr<XChannel>& channel : itsChannels) channel->PrefetchAhead(y, z);
+    }
     void AddRun(UInt32 label, UInt32 index, SInt32 x0, SInt32 x1, SInt32 y, SInt32 z) override {
         if (index == itsLabels.size()) itsLabels.push_back(label);
         for (const std::unique_ptr<XChannel>& channel : itsChannels) channel->AddRun(index, x0, x1, y, z);
