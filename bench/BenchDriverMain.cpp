@@ -14,7 +14,7 @@
 //   scan            the label image into regions (XLabelScanner)
 //   region_stats    scan, then region statistics on both channels and the centroid of every object,
 //                   the statistics of all labels taken during the scan (as `measure` takes them)
-//   region_stats_walk  the same with each object's statistics walked on its own
+//   region_stats_walk  the same with each object's statistics walked on its own (run with region_stats)
 //   surface_area    the surface area of every object (found by a scan beforehand)
 //   skeleton        the skeletal length and diameter of every object (found by a scan beforehand)
 //   colocalise      colocalise the objects' session with the spots' session (10,000 x 20,000)
@@ -212,6 +212,7 @@ public:
 private:
     bool Wants(const std::string& task) const {
         if (task == "colocalise_store") return Wants("colocalise");
+        if (task == "region_stats_walk") return Wants("region_stats");
         return itsOptions.only.empty() || itsOptions.only.count(task);
     }
     void Add(const std::string& task, const std::function<void()>& work) {

@@ -1,12 +1,13 @@
 #pragma once
-// The regions of a label image and the intensity statistics of every label
-// in a set of channel volumes, taken together in one pass in memory order
-// instead of one walk per region. While the pass exists, XVolumeStatsTool
-// answers a request for one of these volumes and one of these regions (the
-// region itself or a copy of it) from the pass; the values are those of the
-// region's own walk bit for bit, since each label's voxels are added in the
-// same order (planes, rows, x) by the same code. Every other request is
-// walked as before.
+// The regions of a label image, the intensity statistics of every label in
+// a set of channel volumes and the sums behind every label's centroid, taken
+// together in one pass in memory order instead of one walk per region. While
+// the pass exists, XVolumeStatsTool answers a request for one of these
+// volumes and one of these regions (the region itself or a copy of it) from
+// the pass, and so does X3DRegion::CalculateCentroid for these regions; the
+// values are those of the region's own walk bit for bit, since each label's
+// voxels are added in the same order (planes, rows, x) in the same way.
+// Every other request is walked as before.
 #include <array>
 #include <map>
 #include <memory>
@@ -44,8 +45,14 @@ public:
     // volume) from a pass that covers both. False when none does.
     static bool Answer(const XVolume& volume, const X3DRegion& region, std::vector<XVolumeStatsTool::Result>& results);
 
-    // The number of requests answered from a pass so far in this process.
+    // The number of requests (statistics and position sums) answered from a
+    // pass so far in this process.
     static UInt64 GetAnswerCount();
+
+    // The sums of the x, y and z positions of the voxels of `region`, added up
+    // as X3DRegion::CalculateCentroid adds them, from a pass that holds the
+    // region. False when none does.
+    static bool AnswerPositionSums(const X3DRegion& region, double& sx, double& sy, double& sz);
 
     // Whether new passes take statistics (default true); when not, a pass only
     // scans and every request is walked region by region (for comparisons).
@@ -66,6 +73,8 @@ private:
     // Regions by their shared run lists (masked regions) or their boxes (full boxes).
     std::unordered_map<const void*, UInt32> itsByRuns;
     std::map<std::array<SInt32, 6>, UInt32> itsByBox;
+    // The position sums of each label index.
+    std::vector<std::array<double, 3>> itsPositionSums;
     // The position in itsRegions of each label index.
     std::vector<UInt32> itsIndexRegion;
     bool itsRegistered = false;

@@ -1,6 +1,7 @@
-// The all-labels statistics pass: its answers are the per-region walk's
-// values bit for bit, for every voxel type, layout and coverage, and it
-// answers only for its own volumes and regions while it exists.
+// The all-labels statistics pass: its answers (statistics and centroid sums)
+// are the per-region walk's values bit for bit, for every voxel type, layout
+// and coverage, and it answers only for its own volumes and regions while it
+// exists.
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -162,6 +163,24 @@ TEST(LabelStatsPass, AnswersEveryRegionOfEveryChannelWithTheWalksValuesBitForBit
             }
         }
         EXPECT_TRUE(full && masked) << "both kinds of region are covered";
+
+        // Centroids: from the pass's position sums for its regions, walked for the scanner's own.
+        for (size_t i = 0; i < scanned.size(); ++i) {
+            const X3DRegion& own = pass.GetRegions()[i].itsRegion;
+            double sx, sy, sz;
+            // A full box is the same region whoever made it; a masked one is known by its runs.
+            EXPECT_TRUE(XLabelStatsPass::AnswerPositionSums(own, sx, sy, sz));
+            EXPECT_EQ(XLabelStatsPass::AnswerPositionSums(scanned[i].itsRegion, sx, sy, sz), !own.HasMask());
+            const X3DPointF calibration{0.3f, 0.7f, 1.9f};
+            X3DPointF a, aCal, b, bCal;
+            own.CalculateCentroid(calibration, a, aCal);
+            scanned[i].itsRegion.CalculateCentroid(calibration, b, bCal);
+            for (auto [p, q] : {std::pair{a, b}, std::pair{aCal, bCal}}) {
+                EXPECT_EQ(std::bit_cast<UInt32>(p.x), std::bit_cast<UInt32>(q.x)) << "label " << scanned[i].itsLabel;
+                EXPECT_EQ(std::bit_cast<UInt32>(p.y), std::bit_cast<UInt32>(q.y)) << "label " << scanned[i].itsLabel;
+                EXPECT_EQ(std::bit_cast<UInt32>(p.z), std::bit_cast<UInt32>(q.z)) << "label " << scanned[i].itsLabel;
+            }
+        }
         if (seed == 1) {
             EXPECT_TRUE(partial) << "some region reaches beyond a channel";
         }

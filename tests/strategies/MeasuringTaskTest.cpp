@@ -215,8 +215,13 @@ TEST_F(MeasuringTaskTest, LabelStatisticsTakenInOnePassGiveTheSameSessionByteFor
             XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
             XMemoryStream stream;
             session->WriteStream2(stream, 0);
-            // Two channels of every object answered from the pass, or none without it.
-            EXPECT_EQ(XLabelStatsPass::GetAnswerCount() - before, pass ? 2 * session->GetRowCount() : 0);
+            // Two channels of every object and the centroid of every masked one
+            // answered from the pass, or nothing without it.
+            size_t masked = 0;
+            for (size_t row = 0; row < session->GetRowCount(); ++row)
+                masked += dynamic_cast<const XRegionMeasurementObject&>(*session->GetRow(row)).GetRegion().HasMask();
+            EXPECT_GT(masked, 0u);
+            EXPECT_EQ(XLabelStatsPass::GetAnswerCount() - before, pass ? 2 * session->GetRowCount() + masked : 0);
             EXPECT_GT(session->GetRowCount(), 40u);
             return stream.TakeBuffer();
         };
