@@ -101,7 +101,8 @@ public:
         const size_t first = size_t(index) * itsComponents;
         if (first >= itsRunning.size()) itsRunning.resize(std::max(first + itsComponents, itsRunning.size() * 2));
         const T* voxels = reinterpret_cast<const T*>(itsRow) + size_t(x0 - itsBounds.itsLeft) * itsComponents;
-        XRunningVoxelStats<T>::AddRun(itsRunning.data() + first, voxels, x1 - x0, itsComponents);
+        XRunningVoxelStats<T>::AddRun(itsRunning.data() + first, voxels, x1 - x0, itsComponents,
+                                      itsBounds.itsRight - x0);
     }
 
     void Collect(UInt32 index, std::vector<XVolumeStatsTool::Result>& results) const override {

@@ -65,6 +65,8 @@ std::vector<Running<T>> Accumulate(const XVolume& volume, const X3DRegion& regio
     // Runs kept with the mask are walked instead of its bytes; they number
     // the rows of the whole box, so only when all of it lies in the volume.
     const XRegionRuns* runs = common == region.GetBounds() ? region.GetRowRuns() : nullptr;
+    // Short runs may read on up to the volume's right edge (never past it).
+    const SInt32 volumeRight = volume.GetBounds().itsRight;
     size_t row = 0;
     for (SInt32 z = common.itsFront; z < common.itsBack; ++z) {
         for (SInt32 y = common.itsTop; y < common.itsBottom; ++y, ++row) {
@@ -73,13 +75,14 @@ std::vector<Running<T>> Accumulate(const XVolume& volume, const X3DRegion& regio
             if (runs) {
                 for (const XRegionRuns::Run& run : runs->GetRow(row))
                     Running<T>::AddRun(running.data(), voxels + ptrdiff_t(run.itsStart - common.itsLeft) * components,
-                           run.itsEnd - run.itsStart, components);
+                                       run.itsEnd - run.itsStart, components, volumeRight - run.itsStart);
             } else if (!mask) {
                 Running<T>::AddRun(running.data(), voxels, width, components);
             } else {
                 const UInt8* inside = mask->GetData() + mask->OffsetOf(common.itsLeft, y, z);
                 XMaskRuns::ForEachRun(inside, width, [&](SInt32 start, SInt32 end) {
-                    Running<T>::AddRun(running.data(), voxels + size_t(start) * components, end - start, components);
+                    Running<T>::AddRun(running.data(), voxels + size_t(start) * components, end - start, components,
+                                       volumeRight - (common.itsLeft + start));
                 });
             }
         }

@@ -9,6 +9,7 @@
 
 #include "XLabelScanner.h"
 #include "XLabelStatsPass.h"
+#include "XRunningVoxelStats.h"
 #include "XVolume.h"
 #include "XVolumeStatsTool.h"
 
@@ -183,6 +184,28 @@ TEST(LabelStatsPass, AnswersEveryRegionOfEveryChannelWithTheWalksValuesBitForBit
         }
         if (seed == 1) {
             EXPECT_TRUE(partial) << "some region reaches beyond a channel";
+        }
+    }
+}
+
+TEST(RunningVoxelStats, RunsOfEveryLengthMatchAddingVoxelsOneByOne) {
+    // Extremes of the unsigned range and of the signed one that the vector
+    // compares work in, in runs of every length, with and without room to read on.
+    Random random{11};
+    const UInt16 extremes[] = {0, 1, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    std::vector<UInt16> voxels(80);
+    for (int trial = 0; trial < 200; ++trial) {
+        for (UInt16& v : voxels) v = random.Below(3) ? extremes[random.Below(7)] : UInt16(random.Below(65536));
+        const SInt32 n = 1 + trial % 40, start = random.Below(8);
+        XRunningVoxelStats<UInt16> one, run, exact;
+        for (SInt32 x = 0; x < n; ++x) one.Add(voxels[size_t(start + x)]);
+        XRunningVoxelStats<UInt16>::AddRun(&run, voxels.data() + start, n, 1, SInt32(voxels.size()) - start);
+        XRunningVoxelStats<UInt16>::AddRun(&exact, voxels.data() + start, n, 1, n);
+        for (const auto* r : {&run, &exact}) {
+            EXPECT_EQ(r->min, one.min) << "length " << n;
+            EXPECT_EQ(r->max, one.max) << "length " << n;
+            EXPECT_EQ(r->sum, one.sum) << "length " << n;
+            EXPECT_EQ(r->count, one.count) << "length " << n;
         }
     }
 }
