@@ -59,6 +59,7 @@ public:
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
 
+    // One channel volume's running statistics per label (defined with the pass).
     class XChannel;
 
 private:
