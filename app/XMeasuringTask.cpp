@@ -214,11 +214,20 @@ XMeasuringTask::Result XMeasuringTask::MeasureLabels(const std::filesystem::path
     itsDataset->CheckFile();
     std::unique_ptr<XImageStack> labels = OpenLabels(labelImage, *itsDataset);
     // Each timepoint's labels are scanned together with the statistics of every
-    // label in the channels, which the statistics strategies are then answered from.
+    // label in the channels, which the statistics strategies are then answered
+    // from; unless the labels and channels do not fit the memory limit together,
+    // when the channels are read after the labels are let go and walked object by object.
     const std::vector<XMeasurementStrategy*> chosen = GetStrategies(kSourceDataVolume);
-    const bool intensities = std::any_of(chosen.begin(), chosen.end(), [](const XMeasurementStrategy* s) {
-        return (s->GetRequiredSourceData() & kSourceDataVolume) != 0;
-    });
+    const UInt64 channelBytes = [&] {
+        const XDBGetSample<XImageSample> image(itsImageSampleID);
+        return image->GetBounds().GetVolume() * image->GetComponentCount() * GetVoxelTypeSize(image->GetVoxelType()) *
+               image->GetChannelCount();
+    }();
+    const bool intensities =
+        XImageStack::GetHeldBytes() + labels->GetInfo().GetVolumeBytes() + channelBytes <= XImageStack::GetMemoryLimit() &&
+        std::any_of(chosen.begin(), chosen.end(), [](const XMeasurementStrategy* s) {
+            return (s->GetRequiredSourceData() & kSourceDataVolume) != 0;
+        });
     std::optional<XLabelStatsPass> pass;
     return MeasureRegions(
         [&](UInt32 t) {
