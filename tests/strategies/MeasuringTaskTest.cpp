@@ -207,11 +207,14 @@ TEST_F(MeasuringTaskTest, LabelStatisticsTakenInOnePassGiveTheSameSessionByteFor
         const UInt32 sample = XImageImporter::Import(itsDir / (name + ".tif"));
 
         auto measure = [&](bool pass) {
-            XLabelStatsPass::SetEnabled(pass);
+            // Turned back on whatever happens.
+            struct Enabled {
+                explicit Enabled(bool on) { XLabelStatsPass::SetEnabled(on); }
+                ~Enabled() { XLabelStatsPass::SetEnabled(true); }
+            } enabled(pass);
             const UInt64 before = XLabelStatsPass::GetAnswerCount();
             XMeasuringTask task(sample);
             const XMeasuringTask::Result result = task.MeasureLabels(itsDir / (name + "-labels.tif"), "Labels");
-            XLabelStatsPass::SetEnabled(true);
             XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
             XMemoryStream stream;
             session->WriteStream2(stream, 0);
