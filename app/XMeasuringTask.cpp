@@ -1,7 +1,9 @@
 #include "XMeasuringTask.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <fmt/format.h>
 
@@ -13,6 +15,7 @@
 #include "XImageSample.h"
 #include "XImageStack.h"
 #include "XLabelScanner.h"
+#include "XLabelStatsPass.h"
 #include "XLineGraphReader.h"
 #include "XMeasurementSessionsProtocol.h"
 #include "XMeasurementStrategyRegistryProtocol.h"
@@ -203,11 +206,30 @@ XMeasuringTask::Result XMeasuringTask::MeasureLabels(const std::filesystem::path
                                                      const XString& sessionName) {
     itsDataset->CheckFile();
     std::unique_ptr<XImageStack> labels = OpenLabels(labelImage, *itsDataset);
+    // Each timepoint's labels are scanned together with the statistics of every
+    // label in the channels, which the statistics strategies are then answered
+    // from; unless the labels and channels do not fit the memory limit together,
+    // when the channels are read after the labels are let go and walked object by object.
+    const std::vector<XMeasurementStrategy*> chosen = GetStrategies(kSourceDataVolume);
+    const UInt64 channelBytes = [&] {
+        const XDBGetSample<XImageSample> image(itsImageSampleID);
+        return image->GetBounds().GetVolume() * image->GetComponentCount() * GetVoxelTypeSize(image->GetVoxelType()) *
+               image->GetChannelCount();
+    }();
+    const bool intensities =
+        XImageStack::GetHeldBytes() + labels->GetInfo().GetVolumeBytes() + channelBytes <= XImageStack::GetMemoryLimit() &&
+        std::any_of(chosen.begin(), chosen.end(), [](const XMeasurementStrategy* s) {
+            return (s->GetRequiredSourceData() & kSourceDataVolume) != 0;
+        });
+    std::optional<XLabelStatsPass> pass;
     return MeasureRegions(
         [&](UInt32 t) {
+            pass.reset();
+            pass.emplace(*labels->GetVolume(t, 1),
+                         intensities ? XLabelStatsPass::ChannelsOf(*itsDataset, t) : std::vector<std::unique_ptr<XVolume>>());
             std::vector<XNamedRegion> found;
-            for (XLabelScanner::LabelRegion& label : XLabelScanner::ScanLabels(*labels->GetVolume(t, 1)))
-                found.push_back({std::move(label.itsRegion), XString(fmt::format("Label {} (t{})", label.itsLabel, t))});
+            for (const XLabelScanner::LabelRegion& label : pass->GetRegions())
+                found.push_back({label.itsRegion, XString(fmt::format("Label {} (t{})", label.itsLabel, t))});
             labels->Release(t);
             return found;
         },

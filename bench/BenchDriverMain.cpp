@@ -12,7 +12,9 @@
 //   load_spots      read the spots' label image
 //   floor           one summing pass over the label image and both channels
 //   scan            the label image into regions (XLabelScanner)
-//   region_stats    scan, then region statistics on both channels and the centroid of every object
+//   region_stats    scan, then region statistics on both channels and the centroid of every object,
+//                   the statistics of all labels taken during the scan (as `measure` takes them)
+//   region_stats_walk  the same with each object's statistics walked on its own (run with region_stats)
 //   surface_area    the surface area of every object (found by a scan beforehand)
 //   skeleton        the skeletal length and diameter of every object (found by a scan beforehand)
 //   colocalise      colocalise the objects' session with the spots' session (10,000 x 20,000)
@@ -51,6 +53,7 @@
 #include "XException.h"
 #include "XImageStack.h"
 #include "XLabelScanner.h"
+#include "XLabelStatsPass.h"
 #include "XProgress.h"
 #include "XRegionLengthMemntStgy.h"
 #include "XRegionMeasurementObject.h"
@@ -152,13 +155,16 @@ UInt64 SumVoxels(const std::vector<const XVolume*>& volumes) {
     return total;
 }
 
-std::vector<XRegionMeasurementObject> MakeObjects(const XVolume& labels) {
+std::vector<XRegionMeasurementObject> MakeObjects(const std::vector<XLabelScanner::LabelRegion>& regions) {
     std::vector<XRegionMeasurementObject> objects;
-    const std::vector<XLabelScanner::LabelRegion> regions = XLabelScanner::ScanLabels(labels);
     objects.reserve(regions.size());
     for (const XLabelScanner::LabelRegion& r : regions)
         objects.emplace_back(SInt32(r.itsLabel), XString("Region " + std::to_string(r.itsLabel)), r.itsRegion);
     return objects;
+}
+
+std::vector<XRegionMeasurementObject> MakeObjects(const XVolume& labels) {
+    return MakeObjects(XLabelScanner::ScanLabels(labels));
 }
 
 // A session of the objects, each with its timepoint.
@@ -206,6 +212,7 @@ public:
 private:
     bool Wants(const std::string& task) const {
         if (task == "colocalise_store") return Wants("colocalise");
+        if (task == "region_stats_walk") return Wants("region_stats");
         return itsOptions.only.empty() || itsOptions.only.count(task);
     }
     void Add(const std::string& task, const std::function<void()>& work) {
@@ -273,7 +280,21 @@ void XDriver::RunComputeTasks() {
 
     XRegionStatsMemntStgy stats;
     XCentroidMemntStgy centroid;
+    // As `measure` does it: the labels scanned together with the statistics of
+    // every label in both channels, which the strategy is answered from.
+    UInt64 answered = 0;
     Add("region_stats", [&] {
+        const UInt64 before = XLabelStatsPass::GetAnswerCount();
+        const XLabelStatsPass pass(*labels, XLabelStatsPass::ChannelsOf(*itsView, 1));
+        std::vector<XRegionMeasurementObject> objects = MakeObjects(pass.GetRegions());
+        MeasureObjects(objects, stats);
+        MeasureObjects(objects, centroid);
+        count = objects.size();
+        answered = XLabelStatsPass::GetAnswerCount() - before;
+    });
+    itsCounts["region_stats_answered"] = answered;
+    // The same with each object's statistics walked on its own.
+    Add("region_stats_walk", [&] {
         std::vector<XRegionMeasurementObject> objects = MakeObjects(*labels);
         MeasureObjects(objects, stats);
         MeasureObjects(objects, centroid);

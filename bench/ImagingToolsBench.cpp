@@ -1,8 +1,9 @@
 // The image tools measuring leans on, over a slab of the reference dataset
 // (32 x 512 x 512 voxels, about 2,500 rotated ellipsoids, a fifth of them
 // rods): scanning a label image into regions, the statistics tool on both
-// channels, centroids, connected components, and the skeleton's thinning and
-// path search. Each benchmark covers every object and reports the time per object.
+// channels (object by object, and taken during the scan in one pass),
+// centroids, connected components, and the skeleton's thinning and path
+// search. Each benchmark covers every object and reports the time per object.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "X3DConnectedComponentsTool.h"
 #include "XBenchDataGenerator.h"
 #include "XLabelScanner.h"
+#include "XLabelStatsPass.h"
 #include "XPathFinder.h"
 #include "XRegionLengthMemntStgy.h"
 #include "XVolumeStatsTool.h"
@@ -60,6 +62,32 @@ void BM_StatisticsTwoChannels(benchmark::State& state) {
     PerObject(state);
 }
 BENCHMARK(BM_StatisticsTwoChannels)->Unit(benchmark::kMillisecond);
+
+// The scan and both channels' statistics of every label in one pass, then
+// every object's statistics answered from it: the two benchmarks above, fused.
+void BM_ScanWithStatisticsTwoChannels(benchmark::State& state) {
+    Objects();
+    auto view = [](const XVolume& v) {
+        return std::make_unique<XVolume>(v.GetBounds(), v.GetType(), v.GetComponentCount(), v.GetOwnerHandle(),
+                                         v.GetBase(), v.GetRowStride(), v.GetPlaneStride());
+    };
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<XVolume>> channels;
+        channels.push_back(view(Data().GetNuclei()));
+        channels.push_back(view(Data().GetSpotsChannel()));
+        const XLabelStatsPass pass(Data().GetLabels(), std::move(channels));
+        double total = 0;
+        for (const auto& object : pass.GetRegions())
+            for (const XVolume* channel : {&Data().GetNuclei(), &Data().GetSpotsChannel()}) {
+                XVolumeStatsTool tool(0);
+                tool.ApplyTool(*channel, object.itsRegion);
+                total += tool.GetMean(1);
+            }
+        benchmark::DoNotOptimize(total);
+    }
+    PerObject(state);
+}
+BENCHMARK(BM_ScanWithStatisticsTwoChannels)->Unit(benchmark::kMillisecond);
 
 void BM_Centroid(benchmark::State& state) {
     Objects();

@@ -108,6 +108,10 @@ def main():
         ratio = stats / floor
         print(f"| region statistics / memory-bandwidth floor (one summing pass over labels and both channels: "
               f"{milliseconds(floor)}) | {ratio:.1f}× | ≤ 4× {'✓' if ratio <= 4 else '✗'} |")
+        walk = median(ours, "region_stats_walk")
+        if walk:
+            print(f"| the same with each object's statistics walked on its own ({milliseconds(walk)}) / floor | "
+                  f"{walk / floor:.1f}× | (for comparison) |")
     measure = median(ours, "measure")
     for task, what in (("session_write", "writing the measured session to the library"),
                        ("session_read", "reading it back"), ("csv_export", "exporting its table as CSV")):

@@ -8,6 +8,7 @@
 
 #include "CorvaneInternalError.h"
 #include "XException.h"
+#include "XLabelStatsPass.h"
 #include "XMaskRuns.h"
 
 struct X3DRegion::XDeferredMask {
@@ -164,6 +165,8 @@ void X3DRegion::CalculateCentroid(const X3DPointF& calibration, X3DPointF& centr
         sx = double(SInt64(itsBounds.itsLeft) + itsBounds.itsRight - 1) / 2.0 * double(itsVolume);
         sy = double(SInt64(itsBounds.itsTop) + itsBounds.itsBottom - 1) / 2.0 * double(itsVolume);
         sz = double(SInt64(itsBounds.itsFront) + itsBounds.itsBack - 1) / 2.0 * double(itsVolume);
+    } else if (itsRowRuns && XLabelStatsPass::AnswerPositionSums(*this, sx, sy, sz)) {
+        // The same sums, taken for every label of a label image in one pass.
     } else if (itsRowRuns) {
         // The same sums row by row, from the runs kept with the mask.
         size_t row = 0;

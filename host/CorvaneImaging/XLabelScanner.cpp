@@ -142,7 +142,7 @@ inline void ForEachLabelRun(const T* row, SInt32 width, Emit&& emit) {
 }
 
 template <class T>
-LabelScan CollectRuns(const XVolume& volume, UInt32 component) {
+LabelScan CollectRuns(const XVolume& volume, UInt32 component, XLabelScanner::RunObserver* observer) {
     LabelScan scan;
     // Room for the runs of a typical label image up front (only the part used
     // is ever touched), so that the list is not copied as it grows.
@@ -152,12 +152,14 @@ LabelScan CollectRuns(const XVolume& volume, UInt32 component) {
         const UInt32 entry = index.Get(label, scan.entries);
         scan.entries[entry].Add(x0, x1, y, z);
         scan.runs.push_back({x0, x1, y, z, entry});
+        if (observer) observer->AddRun(UInt32(label), entry, x0, x1, y, z);
     };
     const X3DRect& b = volume.GetBounds();
     const size_t step = volume.GetComponentCount();
     const SInt32 width = b.GetWidth();
     for (SInt32 z = b.itsFront; z < b.itsBack; ++z) {
         for (SInt32 y = b.itsTop; y < b.itsBottom; ++y) {
+            if (observer) observer->BeginRow(y, z);
             const T* row = reinterpret_cast<const T*>(volume.GetVoxelAddress(b.itsLeft, y, z)) + (component - 1);
             if (step == 1) {
                 ForEachLabelRun(row, width, [&](T label, SInt32 start, SInt32 end) {
@@ -226,15 +228,20 @@ std::vector<XLabelScanner::LabelRegion> MakeRegions(LabelScan& scan) {
 }  // namespace
 
 std::vector<XLabelScanner::LabelRegion> XLabelScanner::ScanLabels(const XVolume& labels, UInt32 component) {
+    return ScanLabels(labels, component, nullptr);
+}
+
+std::vector<XLabelScanner::LabelRegion> XLabelScanner::ScanLabels(const XVolume& labels, UInt32 component,
+                                                                  RunObserver* observer) {
     if (component < 1 || component > labels.GetComponentCount())
         throw XException(kErrBadArgument, "the label image has no such component");
     LabelScan scan;
     {
         XLock lock(labels, kLockRead);
         switch (labels.GetType()) {
-        case XVoxelType::kUInt8: scan = CollectRuns<UInt8>(labels, component); break;
-        case XVoxelType::kUInt16: scan = CollectRuns<UInt16>(labels, component); break;
-        case XVoxelType::kUInt32: scan = CollectRuns<UInt32>(labels, component); break;
+        case XVoxelType::kUInt8: scan = CollectRuns<UInt8>(labels, component, observer); break;
+        case XVoxelType::kUInt16: scan = CollectRuns<UInt16>(labels, component, observer); break;
+        case XVoxelType::kUInt32: scan = CollectRuns<UInt32>(labels, component, observer); break;
         case XVoxelType::kFloat32:
             throw XException(kErrBadArgument, "a label image must hold unsigned integer voxels, not floating point");
         }

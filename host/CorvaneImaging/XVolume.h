@@ -48,6 +48,8 @@ public:
 
     // The data this view keeps alive (to check that views share, not copy).
     const void* GetOwner() const { return itsOwner.get(); }
+    // The same data as a shared handle (empty for views that keep nothing alive).
+    const std::shared_ptr<const void>& GetOwnerHandle() const { return itsOwner; }
 
 private:
     X3DRect itsBounds;

@@ -7,81 +7,15 @@
 #include <type_traits>
 
 #include "XLockable.h"
+#include "XLabelStatsPass.h"
 #include "XMaskRuns.h"
+#include "XRunningVoxelStats.h"
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Sums are exact for integer voxels.
 template <class T>
-using Accumulator = std::conditional_t<std::is_floating_point_v<T>, double, UInt64>;
-
-template <class T>
-struct Running {
-    T min = std::numeric_limits<T>::max();
-    T max = std::numeric_limits<T>::lowest();
-    Accumulator<T> sum = 0;
-    UInt64 count = 0;
-
-    void Add(T v) {
-        min = std::min(min, v), max = std::max(max, v);
-        sum += v;
-        ++count;
-    }
-};
-
-// A stretch of single-component integer voxels, all in the region. Narrow
-// partial sums let the compiler turn it into vector code; integer sums are
-// exact, so the result is that of adding the voxels one by one.
-template <class T>
-void AddIntegerRun(Running<T>& r, const T* __restrict voxels, SInt32 count) {
-    // Sums of up to 65536 voxels of 8 or 16 bits fit 32 bits.
-    using Partial = std::conditional_t<(sizeof(T) <= 2), UInt32, UInt64>;
-    constexpr SInt32 kChunk = sizeof(T) <= 2 ? 65536 : 1 << 30;
-    T lo = r.min, hi = r.max;
-    if (count < 32) {
-        // Most runs of an object's row are short: a plain loop, without vector set-up.
-        UInt64 sum = 0;
-        for (SInt32 x = 0; x < count; ++x) {
-            const T v = voxels[x];
-            sum += v;
-            lo = v < lo ? v : lo;
-            hi = v > hi ? v : hi;
-        }
-        r.sum += sum, r.count += UInt64(count);
-        r.min = lo, r.max = hi;
-        return;
-    }
-    for (SInt32 start = 0; start < count;) {
-        const SInt32 end = count - start > kChunk ? start + kChunk : count;
-        Partial sum = 0;
-        for (SInt32 x = start; x < end; ++x) {
-            const T v = voxels[x];
-            sum += v;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-        r.sum += sum;
-        start = end;
-    }
-    r.count += UInt64(count);
-    r.min = lo, r.max = hi;
-}
-
-// A stretch of voxels with `components` interleaved components, all in the region, in order.
-template <class T>
-void AddRun(std::vector<Running<T>>& running, const T* voxels, SInt32 count, UInt32 components) {
-    if (components == 1) {
-        if constexpr (std::is_integral_v<T>) {
-            AddIntegerRun(running[0], voxels, count);
-        } else {
-            for (SInt32 x = 0; x < count; ++x) running[0].Add(voxels[x]);
-        }
-        return;
-    }
-    for (SInt32 x = 0; x < count; ++x, voxels += components)
-        for (UInt32 c = 0; c < components; ++c) running[c].Add(voxels[c]);
-}
+using Running = XRunningVoxelStats<T>;
 
 // Asks the memory for the voxel rows of a box a few rows ahead of their use.
 // An object's rows lie far apart in a large image, so reading them one after
@@ -131,6 +65,8 @@ std::vector<Running<T>> Accumulate(const XVolume& volume, const X3DRegion& regio
     // Runs kept with the mask are walked instead of its bytes; they number
     // the rows of the whole box, so only when all of it lies in the volume.
     const XRegionRuns* runs = common == region.GetBounds() ? region.GetRowRuns() : nullptr;
+    // Short runs may read on up to the volume's right edge (never past it).
+    const SInt32 volumeRight = volume.GetBounds().itsRight;
     size_t row = 0;
     for (SInt32 z = common.itsFront; z < common.itsBack; ++z) {
         for (SInt32 y = common.itsTop; y < common.itsBottom; ++y, ++row) {
@@ -138,14 +74,15 @@ std::vector<Running<T>> Accumulate(const XVolume& volume, const X3DRegion& regio
             const T* voxels = reinterpret_cast<const T*>(volume.GetVoxelAddress(common.itsLeft, y, z));
             if (runs) {
                 for (const XRegionRuns::Run& run : runs->GetRow(row))
-                    AddRun(running, voxels + ptrdiff_t(run.itsStart - common.itsLeft) * components,
-                           run.itsEnd - run.itsStart, components);
+                    Running<T>::AddRun(running.data(), voxels + ptrdiff_t(run.itsStart - common.itsLeft) * components,
+                                       run.itsEnd - run.itsStart, components, volumeRight - run.itsStart);
             } else if (!mask) {
-                AddRun(running, voxels, width, components);
+                Running<T>::AddRun(running.data(), voxels, width, components);
             } else {
                 const UInt8* inside = mask->GetData() + mask->OffsetOf(common.itsLeft, y, z);
                 XMaskRuns::ForEachRun(inside, width, [&](SInt32 start, SInt32 end) {
-                    AddRun(running, voxels + size_t(start) * components, end - start, components);
+                    Running<T>::AddRun(running.data(), voxels + size_t(start) * components, end - start, components,
+                                       volumeRight - (common.itsLeft + start));
                 });
             }
         }
@@ -158,6 +95,9 @@ XVolumeStatsTool::XVolumeStatsTool(UInt32) {}
 
 void XVolumeStatsTool::ApplyTool(const XVolume& volume, const X3DRegion& region) {
     itsResults.clear();
+    // The statistics of every label of a timepoint, taken in one pass, when
+    // one covers this volume and region: the same values, without the walk.
+    if (XLabelStatsPass::Answer(volume, region, itsResults)) return;
     const X3DRect common = volume.GetBounds().Intersection(region.GetBounds());
     if (common.IsEmpty()) return;
     XLock volumeLock(volume, kLockRead);

@@ -24,11 +24,13 @@ public:
     double GetSum(UInt32 c) const;
     UInt64 GetPixCount(UInt32 c) const;
 
-private:
+    // One component's results.
     struct Result {
         double min, max, sum;
         UInt64 count;
     };
+
+private:
     const Result* Find(UInt32 c) const { return c >= 1 && c <= itsResults.size() ? &itsResults[c - 1] : nullptr; }
 
     std::vector<Result> itsResults;

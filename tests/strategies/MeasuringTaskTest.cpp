@@ -18,6 +18,9 @@
 #include "XException.h"
 #include "XImageDataset.h"
 #include "XImageImporter.h"
+#include "XLabelStatsPass.h"
+#include "XMemoryStream.h"
+#include "XTiffWriter.h"
 #include "XMeasurementStrategy.h"
 #include "XMeasurementStrategyManager.h"
 #include "XMeasuringTask.h"
@@ -170,6 +173,64 @@ TEST_F(MeasuringTaskTest, LabelImageObjectsAreMeasuredIntoANewSessionOfTheImage)
     }
     // A single voxel has no skeleton to measure; the others have.
     EXPECT_FALSE(std::isnan(session->GetRow(0)->GetValue("Skeletal Length")));
+}
+
+TEST_F(MeasuringTaskTest, LabelStatisticsTakenInOnePassGiveTheSameSessionByteForByte) {
+    // Floating-point channels whose values lie far apart in magnitude (the order
+    // of adding shows in every sum), labels in blobs and stripes touching the borders.
+    for (UInt32 seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        UInt32 state = seed;
+        auto next = [&] { return state = state * 1664525u + 1013904223u; };
+        const X3DRect bounds(0, 0, 0, 23, 17, 5);
+        auto image = [&](UInt32, UInt32) {
+            auto volume = XVolume::MakeOwned(bounds, XVoxelType::kFloat32);
+            for (SInt32 z = 0; z < 5; ++z)
+                for (SInt32 y = 0; y < 17; ++y)
+                    for (SInt32 x = 0; x < 23; ++x)
+                        volume->SetValue(x, y, z, (double(next() % 1000000) - 3e5) / 997 * std::pow(10.0, SInt32(next() % 13) - 4));
+            return volume;
+        };
+        auto labels = [&](UInt32, UInt32) {
+            auto volume = XVolume::MakeOwned(bounds, XVoxelType::kUInt16);
+            for (SInt32 z = 0; z < 5; ++z)
+                for (SInt32 y = 0; y < 17; ++y)
+                    for (SInt32 x = 0; x < 23; ++x) {
+                        const UInt32 blob = UInt32(x / 6 + 4 * (y / 5) + 20 * (z / 3));
+                        if (next() % 5) volume->SetValue(x, y, z, blob % 7 == 3 ? 0.0 : double(1 + blob * 13 % 50));
+                    }
+            return volume;
+        };
+        const std::string name = "random" + std::to_string(seed);
+        li::WriteTiff(itsDir / (name + ".tif"), 2, {"A", "B"}, image);
+        li::WriteTiff(itsDir / (name + "-labels.tif"), 2, {"Labels"}, labels);
+        const UInt32 sample = XImageImporter::Import(itsDir / (name + ".tif"));
+
+        auto measure = [&](bool pass) {
+            // Turned back on whatever happens.
+            struct Enabled {
+                explicit Enabled(bool on) { XLabelStatsPass::SetEnabled(on); }
+                ~Enabled() { XLabelStatsPass::SetEnabled(true); }
+            } enabled(pass);
+            const UInt64 before = XLabelStatsPass::GetAnswerCount();
+            XMeasuringTask task(sample);
+            const XMeasuringTask::Result result = task.MeasureLabels(itsDir / (name + "-labels.tif"), "Labels");
+            XDBGetSample<XDataMeasurementSession> session(result.itsSessionID);
+            XMemoryStream stream;
+            session->WriteStream2(stream, 0);
+            // Two channels of every object and the centroid of every masked one
+            // answered from the pass, or nothing without it.
+            size_t masked = 0;
+            for (size_t row = 0; row < session->GetRowCount(); ++row)
+                masked += dynamic_cast<const XRegionMeasurementObject&>(*session->GetRow(row)).GetRegion().HasMask();
+            EXPECT_GT(masked, 0u);
+            EXPECT_EQ(XLabelStatsPass::GetAnswerCount() - before, pass ? 2 * session->GetRowCount() + masked : 0);
+            EXPECT_GT(session->GetRowCount(), 40u);
+            return stream.TakeBuffer();
+        };
+        const std::vector<UInt8> walked = measure(false), passed = measure(true);
+        EXPECT_TRUE(walked == passed) << "the sessions differ";
+    }
 }
 
 TEST_F(MeasuringTaskTest, ThresholdFindsTwentySixConnectedObjectsOfTheMinimumSize) {
