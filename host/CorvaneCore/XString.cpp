@@ -31,8 +31,12 @@ XString XString::FromDoubleExact(double value) {
     if (!std::isfinite(value)) return XString(value, 1, 1);
     constexpr double kWholeLimit = 9007199254740992.0;  // 2^53
     if (value == 0) return XString("0.0");
-    if (std::fabs(value) < kWholeLimit && value == std::trunc(value)) return XString(fmt::format("{:.1f}", value));
-    return XString(fmt::format("{}", value));
+    // Formatted in place: tables format one value per cell.
+    char text[48];
+    const bool whole = std::fabs(value) < kWholeLimit && value == std::trunc(value);
+    const auto written = whole ? fmt::format_to_n(text, sizeof text, "{:.1f}", value)
+                               : fmt::format_to_n(text, sizeof text, "{}", value);
+    return XString(text, std::min(written.size, sizeof text));
 }
 
 bool XString::LoadStringA(UInt32 id) {
@@ -45,7 +49,15 @@ bool XString::LoadStringA(UInt32 id) {
 std::string XString::ToUTF8() const {
     std::string out;
     out.reserve(size() + size() / 4);
-    for (unsigned char c : *this) XTextCodec::AppendUTF8(out, XTextCodec::FromWindows1252(c));
+    // ASCII is the same in both: runs of it are copied whole.
+    const char* p = data();
+    const char* const end = p + size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+        out.append(run, p);
+        if (p < end) XTextCodec::AppendUTF8(out, XTextCodec::FromWindows1252(static_cast<unsigned char>(*p++)));
+    }
     return out;
 }
 
