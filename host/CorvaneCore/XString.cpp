@@ -34,7 +34,8 @@ XString XString::FromDoubleExact(double value) {
     // Formatted in place: tables format one value per cell.
     char text[48];
     const bool whole = std::fabs(value) < kWholeLimit && value == std::trunc(value);
-    const auto written = whole ? fmt::format_to_n(text, sizeof text, "{:.1f}", value)
+    // A whole number below 2^53 is its integer and ".0", as "{:.1f}" writes it (without its slow path).
+    const auto written = whole ? fmt::format_to_n(text, sizeof text, "{}.0", SInt64(value))
                                : fmt::format_to_n(text, sizeof text, "{}", value);
     return XString(text, std::min(written.size, sizeof text));
 }

@@ -1059,7 +1059,10 @@ std::unique_ptr<XDataSample> XSampleDB::LoadWorkingCopy(UInt32 id) const {
 
 namespace {
 std::vector<UInt8> StreamForm(const XDataSample& sample) {
-    XMemoryStream stream;
+    // Room for the form as the sample estimates it: a large one is not copied as it grows.
+    std::vector<UInt8> room;
+    room.reserve(size_t(std::min<UInt64>(sample.GetStreamUsage() + 64, UInt64(1) << 32)));
+    XMemoryStream stream(std::move(room));
     stream.WriteObject(sample, 0);
     return stream.TakeBuffer();
 }
