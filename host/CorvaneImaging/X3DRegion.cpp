@@ -310,22 +310,30 @@ void X3DRegion::ReadStream2(XStream& stream, UInt32) {
     // The position `covered` as x, y, z, moved on by runs: most runs stay in
     // their row, so dividing is needed only when one crosses rows.
     UInt32 x = 0, y = 0, z = 0;
+    // `value` (at least `limit`) split into whole limits and a rest; a few are subtracted, more divided.
+    auto split = [](UInt32 value, UInt32 limit, UInt32& rest) {
+        UInt32 whole = 0;
+        if ((value >> 2) < limit) {
+            for (; value >= limit; value -= limit) ++whole;
+        } else {
+            whole = value / limit;
+            value -= whole * limit;
+        }
+        rest = value;
+        return whole;
+    };
     auto advance = [&](UInt32 n) {
         const UInt32 toX = x + n;
         if (toX < width) {
             x = toX;
             return;
         }
-        const UInt32 rows = toX / width;
-        x = toX - rows * width;
-        const UInt32 toY = y + rows;
+        const UInt32 toY = y + split(toX, width, x);
         if (toY < height) {
             y = toY;
             return;
         }
-        const UInt32 planes = toY / height;
-        y = toY - planes * height;
-        z += planes;
+        z += split(toY, height, y);
     };
     for (const UInt8 *p = runs.data(), *end = p + runs.size(); p < end; set = !set) {
         const UInt8* start = p;
