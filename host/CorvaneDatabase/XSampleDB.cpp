@@ -752,6 +752,8 @@ void XSampleDB::Impl::SweepChunks() {
             UInt64 size = 0;
             bool ok = false;
             for (SInt64 id : ListedChunks(lists.Bytes(0), size, ok)) named.insert(id);
+            // A damaged list may still name chunks: nothing is dropped while one is found.
+            if (!ok) return;
         }
     }
     std::vector<SInt64> unnamed;

@@ -528,6 +528,23 @@ TEST_F(SessionLibrary, ChunkedSessionsSurviveCancelledStepsAndReportDamage) {
     XSampleDB::OpenDefault(itsPath, XOpenMode::kOpenExisting);
     EXPECT_NE(DB().CheckIntegrity(), XString("ok"));
     EXPECT_EQ(ErrorOf([&] { DB().LoadWorkingCopy(id); }), kErrStreamCorrupt);
+
+    // A damaged chunk list: the chunks it may name are never dropped.
+    XSampleDB::CloseDefault();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(itsPath.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE sample_chunks SET list = list || X'010203'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    XSampleDB::OpenDefault(itsPath, XOpenMode::kOpenExisting);
+    EXPECT_EQ(ErrorOf([&] { DB().LoadWorkingCopy(id); }), kErrStreamCorrupt);
+    const SInt64 kept = raw.Number("SELECT count(*) FROM chunks");
+    const UInt32 other = AddSession(AddImage("other"), LargeSession(2500));
+    DB().DeleteSample(other);
+    EXPECT_GT(raw.Number("SELECT count(*) FROM chunks"), kept);  // the other session's chunks stay too
+    EXPECT_NE(DB().CheckIntegrity(), XString("ok"));
 }
 
 // A library written before chunks existed (schema 2: every form inline) is
