@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -23,7 +24,7 @@ XString::XString(double value, int /*format*/, int precision) {
     std::string text = fmt::format("{:.6g}", value);
     if (text == "-0") text = "0";
     if (precision > 0 && text.find_first_of(".e") == std::string::npos)
-        text += "." + std::string(static_cast<size_t>(precision), '0');
+        text.append(1, '.').append(static_cast<size_t>(precision), '0');
     assign(text);
 }
 
@@ -35,9 +36,10 @@ XString XString::FromDoubleExact(double value) {
     char text[48];
     const bool whole = std::fabs(value) < kWholeLimit && value == std::trunc(value);
     // A whole number below 2^53 is its integer and ".0", as "{:.1f}" writes it (without its slow path).
-    const auto written = whole ? fmt::format_to_n(text, sizeof text, "{}.0", SInt64(value))
-                               : fmt::format_to_n(text, sizeof text, "{}", value);
-    return XString(text, std::min(written.size, sizeof text));
+    // At most 24 characters ("-2.2250738585072014e-308"; a whole one at most 16 digits, sign and ".0").
+    const char* end = whole ? fmt::format_to(text, FMT_COMPILE("{}.0"), SInt64(value))
+                            : fmt::format_to(text, FMT_COMPILE("{}"), value);
+    return XString(text, size_t(end - text));
 }
 
 bool XString::LoadStringA(UInt32 id) {
