@@ -24,12 +24,33 @@ static bool IsNumericText(const XString& text) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-bool WMeasurementsGeneralTable::IsTrackLike(const XMeasurementObject& object) {
-    XVersion version = object.GetVersion();
-    if (version.IsA(XTrackMeasurementObject::kVersion)) return true;
-    if (!version.IsA(XRegionMeasurementObject::kVersion)) return false;
+namespace {
+// What a class is, asked of the class registry once per class a session's rows have.
+struct XRowClass {
+    bool itsTrack = false, itsRegion = false, itsPolyLine = false, itsExternal = false;
+};
+
+class XRowClasses {
+public:
+    const XRowClass& Of(XVersion version) {
+        const UInt32 word = version.GetWord();
+        if (itsKnown && word == itsWord) return itsClass;
+        itsKnown = true;
+        itsWord = word;
+        itsClass = {version.IsA(XTrackMeasurementObject::kVersion), version.IsA(XRegionMeasurementObject::kVersion),
+                    version.IsA(XPolyLineMeasurementObject::kVersion), version.IsA(kExternalObjectClass)};
+        return itsClass;
+    }
+
+private:
+    bool itsKnown = false;
+    UInt32 itsWord = 0;
+    XRowClass itsClass;
+};
+
+// A region named "Track  " around a number stands for a track.
+bool IsTrackName(const XString& name) {
     static const XString kTrackMark("Track  ");
-    const XString& name = object.GetName();
     size_t found = name.find(kTrackMark);
     if (found == XString::npos) return false;
     XString rest = name;
@@ -37,15 +58,29 @@ bool WMeasurementsGeneralTable::IsTrackLike(const XMeasurementObject& object) {
     return IsNumericText(rest);
 }
 
+bool IsTrackRow(const XMeasurementObject& object, const XRowClass& rowClass) {
+    if (rowClass.itsTrack) return true;
+    return rowClass.itsRegion && IsTrackName(object.GetName());
+}
+}  // namespace
+
+bool WMeasurementsGeneralTable::IsTrackLike(const XMeasurementObject& object) {
+    XVersion version = object.GetVersion();
+    if (version.IsA(XTrackMeasurementObject::kVersion)) return true;
+    if (!version.IsA(XRegionMeasurementObject::kVersion)) return false;
+    return IsTrackName(object.GetName());
+}
+
 UInt32 WMeasurementsGeneralTable::GetObjectKinds(const XDataMeasurementSession& session) {
     UInt32 kinds = 0;
+    XRowClasses classes;
     for (size_t row = 0; row < session.GetRowCount(); ++row) {
         const XMeasurementObject* object = session.GetRow(row);
         if (!object) continue;
-        XVersion version = object->GetVersion();
-        if (version.IsA(XRegionMeasurementObject::kVersion)) kinds |= 0x1;
-        if (version.IsA(XPolyLineMeasurementObject::kVersion)) kinds |= 0x2;
-        if (version.IsA(kExternalObjectClass)) kinds |= 0x38;
+        const XRowClass& rowClass = classes.Of(object->GetVersion());
+        if (rowClass.itsRegion) kinds |= 0x1;
+        if (rowClass.itsPolyLine) kinds |= 0x2;
+        if (rowClass.itsExternal) kinds |= 0x38;
     }
     return kinds;
 }
@@ -58,9 +93,10 @@ std::vector<XColumnPair> WMeasurementsGeneralTable::BuildColumns(const XDataMeas
 std::vector<UInt32> WMeasurementsGeneralTable::BuildRows(const XDataMeasurementSession& session,
                                                          const XSessionColumnModel& model) {
     std::vector<UInt32> rows;
+    XRowClasses classes;
     for (UInt32 index : model.GetRows()) {
         const XMeasurementObject* object = session.GetRow(index);
-        if (object && !IsTrackLike(*object)) rows.push_back(index);
+        if (object && !IsTrackRow(*object, classes.Of(object->GetVersion()))) rows.push_back(index);
     }
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "WMeasurementsSessionTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -438,14 +439,25 @@ void WMeasurementsSessionTable::Export(XStream& stream, bool header, const XStri
         exportableCount += exportable[static_cast<size_t>(c)];
     }
 
+    // The characters EscapeCell may change: a cell without any is written as it is.
+    std::array<bool, 256> special{};
+    special['\r'] = special['\n'] = special['\t'] = true;
+    for (char ch : quote.empty() ? separator : quote) special[static_cast<unsigned char>(ch)] = true;
+    XString line;
     auto writeLine = [&](auto&& cellText) {
-        XString line;
+        line.clear();
         bool first = true;
         for (SInt32 c = 0; c < columnCount; ++c) {
             if (!exportable[static_cast<size_t>(c)]) continue;
             if (!first) line += separator;
             first = false;
-            line += quote + EscapeCell(cellText(c), quote, separator) + quote;
+            const XString text = cellText(c);
+            line += quote;
+            if (std::none_of(text.begin(), text.end(), [&](char ch) { return special[static_cast<unsigned char>(ch)]; }))
+                line += text;
+            else
+                line += EscapeCell(text, quote, separator);
+            line += quote;
         }
         line += "\r\n";
         stream.WriteBuffer8(line.data(), line.size());

@@ -49,10 +49,11 @@ void WMeasurementsTable::DeleteSelectedMeasurements() {
     XUndoSample undo("Delete Measurements");
     XDBGetMutableSample<XDataMeasurementSession> session(GetSessionID());
     std::vector<size_t> rows = CheckedRows(*session, objects);
-    UnselectAllCells();
     {
         StDeferTableAdjustment defer(*this);
         RemoveObjects(*session, rows);
+        // Only once the rows are gone from the copy: a cancelled deletion keeps the selection.
+        UnselectAllCells();
         session.Commit();
     }
     undo.Commit();

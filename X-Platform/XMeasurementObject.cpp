@@ -1,5 +1,6 @@
 #include "XMeasurementObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -190,13 +191,19 @@ void XMeasurementObject::ReadStream2(XStream& stream, UInt32) {
     const UInt32 valueCount = stream.ReadCount(kValueBytes);
     std::vector<Value> values;
     values.reserve(valueCount);
+    // At most one value per key: the first one stored wins. Objects hold a
+    // few dozen values, so a look along those kept beats a hash set.
+    constexpr UInt32 kLinearLimit = 64;
     std::unordered_set<UInt32> seen;
     for (UInt32 i = 0; i < valueCount; ++i) {
         Value v;
         v.itsKeyIndex = stream.Read32();
         v.itsValue = stream.ReadFloat64S();
-        // At most one value per key: the first one stored wins.
-        if (seen.insert(v.itsKeyIndex).second) values.push_back(v);
+        const bool repeated =
+            valueCount <= kLinearLimit
+                ? std::any_of(values.begin(), values.end(), [&v](const Value& w) { return w.itsKeyIndex == v.itsKeyIndex; })
+                : !seen.insert(v.itsKeyIndex).second;
+        if (!repeated) values.push_back(v);
     }
     const bool hasColour = version.GetVersion() >= 1;
     const XARGB32Colour colour = hasColour ? XARGB32Colour::FromARGB32(stream.ReadARGB32()) : XARGB32Colour();

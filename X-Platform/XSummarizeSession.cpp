@@ -11,16 +11,9 @@
 
 static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<double> SummarizeColumn(const XDataMeasurementSession& session, const XColumnPair& column) {
-    const XMeasurementDisplayStrategy& strategy = *column.itsStrategy;
-    std::vector<double> values;
-    values.reserve(session.GetRowCount());
-    for (size_t row = 0; row < session.GetRowCount(); ++row) {
-        const XMeasurementObject* object = session.GetRow(row);
-        if (!object) continue;
-        double value = strategy.GetCellValue(*object, column);
-        if (!std::isnan(value)) values.push_back(value);
-    }
+namespace {
+// The statistics of one column's values (those not NaN, in row order).
+std::vector<double> SummarizeValues(const XMeasurementDisplayStrategy& strategy, const std::vector<double>& values) {
     if (values.empty()) return std::vector<double>(kSummaryStatisticCount, kNaN);
 
     double sum = 0;
@@ -42,6 +35,19 @@ std::vector<double> SummarizeColumn(const XDataMeasurementSession& session, cons
             hasVariance ? std::sqrt(variance) : kNaN,
             hasSum ? count : kNaN};
 }
+}  // namespace
+
+std::vector<double> SummarizeColumn(const XDataMeasurementSession& session, const XColumnPair& column) {
+    std::vector<double> values;
+    values.reserve(session.GetRowCount());
+    for (size_t row = 0; row < session.GetRowCount(); ++row) {
+        const XMeasurementObject* object = session.GetRow(row);
+        if (!object) continue;
+        double value = column.itsStrategy->GetCellValue(*object, column);
+        if (!std::isnan(value)) values.push_back(value);
+    }
+    return SummarizeValues(*column.itsStrategy, values);
+}
 
 void SummarizeSession(const XDataMeasurementSession& session, std::vector<XColumnPair>& columns,
                       std::vector<std::vector<double>>& rows, std::vector<XString>& names) {
@@ -49,17 +55,29 @@ void SummarizeSession(const XDataMeasurementSession& session, std::vector<XColum
     rows.clear();
     XProgress progress(static_cast<UInt32>(columns.size()), 3, 2000, false);
     progress.SetMessage("Summarizing measurements...");
-    std::vector<XColumnPair> summarised;
-    summarised.reserve(columns.size());
-    for (const XColumnPair& column : columns) {
+    // The values are gathered row by row, each object visited once for every
+    // column (column by column would walk all objects once per column).
+    std::vector<size_t> summarizable;
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].itsStrategy && columns[c].itsStrategy->CanSummarize()) summarizable.push_back(c);
+    std::vector<std::vector<double>> values(columns.size());
+    for (size_t c : summarizable) values[c].reserve(session.GetRowCount());
+    for (size_t row = 0; row < session.GetRowCount(); ++row) {
+        const XMeasurementObject* object = session.GetRow(row);
+        if (!object) continue;
+        for (size_t c : summarizable) {
+            const double value = columns[c].itsStrategy->GetCellValue(*object, columns[c]);
+            if (!std::isnan(value)) values[c].push_back(value);
+        }
+    }
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const XColumnPair& column = columns[c];
         if (!column.itsStrategy || !column.itsStrategy->CanSummarize())
             rows.emplace_back();
         else
-            rows.push_back(SummarizeColumn(session, column));
-        summarised.push_back(column);
+            rows.push_back(SummarizeValues(*column.itsStrategy, values[c]));
         progress.Increment();
     }
-    columns = std::move(summarised);
 }
 
 void SummarizeSession(UInt32 sessionID, std::vector<XColumnPair>& columns, std::vector<std::vector<double>>& rows,

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <string_view>
 
 #include "XCommand.h"
 #include "XException.h"
@@ -25,11 +26,12 @@ struct Options {
 
 // Writes the bytes beside the target and renames them over it, so that a
 // failure leaves no partial file.
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+void WriteFile(const std::filesystem::path& path, std::string_view head, std::string_view bytes) {
     std::filesystem::path partial = path;
     partial += ".partial";
     {
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file.write(head.data(), static_cast<std::streamsize>(head.size()));
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         file.flush();
         if (!file) {
@@ -52,9 +54,12 @@ int RunExport(const Options& options, XCommandContext& context) {
     XTableView view(ResolveSession(db, options.session), XTableView::ParseView(options.view));
     if (!options.rows.empty()) view.SelectRows(ParseRowList(options.rows, view.GetIndexLimit()));
     view.SetKeyHeadings(options.headings == "keys");
-    XString text = XString("\r\n") + view.Export(options.format == "csv");
-    std::string bytes = options.encoding == "windows-1252" ? std::string(text) : text.ToUTF8();
-    WriteFile(options.output, bytes);
+    // The table after an empty line, written without copying it whole again.
+    const XString text = view.Export(options.format == "csv");
+    if (options.encoding == "windows-1252")
+        WriteFile(options.output, "\r\n", std::string_view(text.data(), text.size()));
+    else
+        WriteFile(options.output, "\r\n", text.ToUTF8());
     fmt::print("Exported {} rows of the {} table to {}\n", view.GetOutputRows().size(),
                XTableView::GetViewName(view.GetView()), options.output);
     return 0;

@@ -1,5 +1,7 @@
 // table: prints one of a session's tables (measured objects, track or
 // summary) as aligned text, tab- or comma-delimited text, or JSON.
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <sys/ioctl.h>
@@ -44,8 +46,12 @@ int RunTable(const Options& options, XCommandContext& context) {
         fmt::print("{}\n", view.ToJSON().dump(2));
     else if (options.format == "text")
         fmt::print("{}", view.ToText(TerminalWidth()));
-    else
-        fmt::print("{}", view.Export(options.format == "csv").ToUTF8());
+    else {
+        // Written as it is: a large table is not copied once more into a formatting buffer.
+        const std::string text = view.Export(options.format == "csv").ToUTF8();
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+            throw fmt::system_error(errno, "cannot write to file");  // as fmt::print reports it
+    }
     return 0;
 }
 

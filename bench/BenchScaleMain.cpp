@@ -4,7 +4,10 @@
 // edited, and the longest path of a large branched line.
 //
 //     bench-scale --data FOLDER --cli PROGRAM [--work FOLDER] [--timepoints 3,6,12] [--objects 100000]
+//                 [--only timepoints,threads,session,path] [--keep]
 //
+// --only runs the named parts alone; --keep leaves the large session's
+// library (scale-session.lmlib in the work folder) for profiling.
 // FOLDER holds the reference dataset (bench-data). Commands run as child
 // processes, each timed (wall and processor time) with its peak memory;
 // ratios compare runs of the same invocation of this program. Prints one
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
@@ -54,6 +58,8 @@ struct Options {
     fs::path data, work, cli;
     std::vector<UInt32> timepoints{3, 6, 12};
     UInt32 objects = 100000;
+    std::vector<std::string> only;  // the parts to run (all when empty)
+    bool keep = false;              // keep the large session's library (for profiling)
 };
 
 double ProcessorSeconds() {
@@ -112,6 +118,39 @@ void RemoveLibrary(const fs::path& path) {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path.string() + suffix);
 }
 
+// A sample's stored form read with SQLite alone: inline, or its chunks in list order.
+std::vector<UInt8> StoredForm(sqlite3* db, UInt32 id) {
+    auto column = [db](const char* sql, SInt64 key) {
+        std::vector<UInt8> bytes;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        sqlite3_bind_int64(stmt, 1, key);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* data = static_cast<const UInt8*>(sqlite3_column_blob(stmt, 0));
+            bytes.assign(data, data + sqlite3_column_bytes(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+        return bytes;
+    };
+    std::vector<UInt8> form = column("SELECT data FROM samples WHERE id = ?1", id);
+    if (!form.empty()) return form;
+    const std::vector<UInt8> list = column("SELECT list FROM sample_chunks WHERE id = ?1", id);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT data FROM chunks WHERE id = ?1", -1, &stmt, nullptr);
+    for (size_t at = 8; at + 8 <= list.size(); at += 8) {
+        SInt64 chunk = 0;
+        std::memcpy(&chunk, list.data() + at, 8);
+        sqlite3_bind_int64(stmt, 1, chunk);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* data = static_cast<const UInt8*>(sqlite3_column_blob(stmt, 0));
+            form.insert(form.end(), data, data + sqlite3_column_bytes(stmt, 0));
+        }
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return form;
+}
+
 UInt64 LibraryBytes(const fs::path& path) {
     UInt64 total = 0;
     for (const char* suffix : {"", "-wal"}) {
@@ -148,10 +187,14 @@ private:
 json XScaleBench::Run() {
     itsFiles = XBenchDataGenerator::GetFiles(itsOptions.data);
     fs::create_directories(itsOptions.work);
-    MeasureTimepoints();
-    Threads();
-    LargeSession();
-    LongestPath();
+    auto wanted = [this](const char* part) {
+        return itsOptions.only.empty() ||
+               std::find(itsOptions.only.begin(), itsOptions.only.end(), part) != itsOptions.only.end();
+    };
+    if (wanted("timepoints")) MeasureTimepoints();
+    if (wanted("threads")) Threads();
+    if (wanted("session")) LargeSession();
+    if (wanted("path")) LongestPath();
     return itsResult;
 }
 
@@ -253,15 +296,8 @@ void XScaleBench::LargeSession() {
         sqlite3* db = nullptr;
         sqlite3_open_v2(library.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         const double start = ProcessorSeconds();
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT data FROM samples WHERE id = ?1", -1, &stmt, nullptr);
-        sqlite3_bind_int64(stmt, 1, sessionID);
-        if (sqlite3_step(stmt) == SQLITE_ROW) {
-            const void* data = sqlite3_column_blob(stmt, 0);
-            sessionBytes = UInt64(sqlite3_column_bytes(stmt, 0));
-            std::vector<UInt8> copy(static_cast<const UInt8*>(data), static_cast<const UInt8*>(data) + sessionBytes);
-        }
-        sqlite3_finalize(stmt);
+        std::vector<UInt8> copy = StoredForm(db, sessionID);
+        sessionBytes = copy.size();
         readSeconds = std::min(readSeconds, ProcessorSeconds() - start);
         sqlite3_close(db);
     }
@@ -285,7 +321,7 @@ void XScaleBench::LargeSession() {
                             {"library_bytes_after_second_delete", afterSecond},
                             {"library_bytes_after_undo", afterUndo}};
     fs::remove(csv);
-    RemoveLibrary(library);
+    if (!itsOptions.keep) RemoveLibrary(library);
 }
 
 // The longest path of a random branched line of many nodes (a random tree:
@@ -344,6 +380,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (arg == "--cli" && hasValue) options.cli = argv[++i];
         else if (arg == "--timepoints" && hasValue) options.timepoints = list(argv[++i]);
         else if (arg == "--objects" && hasValue) options.objects = UInt32(std::stoul(argv[++i]));
+        else if (arg == "--only" && hasValue) {
+            std::stringstream in(argv[++i]);
+            for (std::string part; std::getline(in, part, ',');) options.only.push_back(part);
+        } else if (arg == "--keep") options.keep = true;
         else return false;
     }
     if (options.work.empty()) options.work = options.data / "scale";
@@ -355,7 +395,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs("usage: bench-scale --data FOLDER --cli PROGRAM [--work FOLDER] [--timepoints 3,6,12] "
-                   "[--objects N]\n",
+                   "[--objects N]\n       [--only timepoints,threads,session,path] [--keep]\n",
                    stderr);
         return 2;
     }

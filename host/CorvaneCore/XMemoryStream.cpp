@@ -10,7 +10,7 @@ void XMemoryStream::WriteBytes(const void* data, size_t size) {
 }
 
 void XMemoryStream::ReadBytes(void* data, size_t size) {
-    Require(size);
+    if (size > itsSize - itsPosition) Require(size);  // throws, saying how short the stream is
     if (size) std::memcpy(data, itsData + itsPosition, size);
     itsPosition += size;
 }

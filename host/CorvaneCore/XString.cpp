@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -23,7 +24,7 @@ XString::XString(double value, int /*format*/, int precision) {
     std::string text = fmt::format("{:.6g}", value);
     if (text == "-0") text = "0";
     if (precision > 0 && text.find_first_of(".e") == std::string::npos)
-        text += "." + std::string(static_cast<size_t>(precision), '0');
+        text.append(1, '.').append(static_cast<size_t>(precision), '0');
     assign(text);
 }
 
@@ -31,8 +32,14 @@ XString XString::FromDoubleExact(double value) {
     if (!std::isfinite(value)) return XString(value, 1, 1);
     constexpr double kWholeLimit = 9007199254740992.0;  // 2^53
     if (value == 0) return XString("0.0");
-    if (std::fabs(value) < kWholeLimit && value == std::trunc(value)) return XString(fmt::format("{:.1f}", value));
-    return XString(fmt::format("{}", value));
+    // Formatted in place: tables format one value per cell.
+    char text[48];
+    const bool whole = std::fabs(value) < kWholeLimit && value == std::trunc(value);
+    // A whole number below 2^53 is its integer and ".0", as "{:.1f}" writes it (without its slow path).
+    // At most 24 characters ("-2.2250738585072014e-308"; a whole one at most 16 digits, sign and ".0").
+    const char* end = whole ? fmt::format_to(text, FMT_COMPILE("{}.0"), SInt64(value))
+                            : fmt::format_to(text, FMT_COMPILE("{}"), value);
+    return XString(text, size_t(end - text));
 }
 
 bool XString::LoadStringA(UInt32 id) {
@@ -45,7 +52,15 @@ bool XString::LoadStringA(UInt32 id) {
 std::string XString::ToUTF8() const {
     std::string out;
     out.reserve(size() + size() / 4);
-    for (unsigned char c : *this) XTextCodec::AppendUTF8(out, XTextCodec::FromWindows1252(c));
+    // ASCII is the same in both: runs of it are copied whole.
+    const char* p = data();
+    const char* const end = p + size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+        out.append(run, p);
+        if (p < end) XTextCodec::AppendUTF8(out, XTextCodec::FromWindows1252(static_cast<unsigned char>(*p++)));
+    }
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "CorvaneInternalError.h"
@@ -25,7 +26,8 @@
 namespace {
 
 constexpr const char* kFormatName = "Legacy Measurements sample library";
-constexpr SInt64 kSchemaVersion = 2;
+// 2: undo records may hold differences; 3: large stored forms may be kept as shared chunks.
+constexpr SInt64 kSchemaVersion = 3;
 // Samples kept parsed in memory; the least recently used goes first.
 constexpr size_t kCacheLimit = 256;
 // Undo steps kept in the library; older ones are dropped.
@@ -69,6 +71,21 @@ CREATE TABLE undo_prefs(
   PRIMARY KEY(step, sample, section, key));
 )sql";
 
+// Large stored forms are kept as content-defined chunks (see XChunkStore
+// below): the sample's data is then empty and its chunk list says which
+// chunks, in order, make the form. Versions of a sample and its undo records
+// share the chunks they have in common. Libraries of schema 2 and older get
+// these tables the first time a large form is stored.
+const char* kChunkSchema = R"sql(
+CREATE TABLE IF NOT EXISTS chunks(id INTEGER PRIMARY KEY, hash INTEGER NOT NULL, data BLOB NOT NULL);
+CREATE INDEX IF NOT EXISTS chunks_by_hash ON chunks(hash);
+CREATE TABLE IF NOT EXISTS sample_chunks(id INTEGER PRIMARY KEY, list BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS undo_chunks(
+  step INTEGER NOT NULL REFERENCES undo_steps(step) ON DELETE CASCADE,
+  id INTEGER NOT NULL, list BLOB NOT NULL,
+  PRIMARY KEY(step, id));
+)sql";
+
 XException NoSuchSample(UInt32 id) { return XException(kErrNoSuchSample, XString(fmt::format("sample {}", id))); }
 
 std::unique_ptr<XSampleDB>& Default() {
@@ -88,8 +105,14 @@ struct XSampleDB::Impl {
     std::unordered_map<std::string, sqlite3_stmt*> itsStatements;
 
     // Parsed samples, most recently used first.
+    // The cache owns each sample through a holder that readers share; while
+    // no reader holds it, a working copy can take the sample instead of
+    // parsing its stored form again.
+    struct Holder {
+        std::unique_ptr<XDataSample> sample;
+    };
     struct CacheEntry {
-        std::shared_ptr<const XDataSample> sample;
+        std::shared_ptr<Holder> holder;
         std::list<UInt32>::iterator place;
     };
     std::unordered_map<UInt32, CacheEntry> itsCache;
@@ -108,6 +131,10 @@ struct XSampleDB::Impl {
     // before it: its records are written from them when it commits.
     std::unordered_map<UInt32, std::vector<UInt8>> itsEarlierForms;
     int itsUndoDepth = 0;
+    // The chunk tables exist; the open transaction replaced or removed a
+    // chunk list, so chunks no list names any more are dropped as it commits.
+    bool itsHasChunks = false;
+    bool itsChunksDropped = false;
 
     ~Impl() { Close(); }
 
@@ -158,6 +185,7 @@ struct XSampleDB::Impl {
     void Commit() {
         int level = itsDepth - 1;
         try {
+            if (level == 0 && itsChunksDropped) SweepChunks();
             Exec(level == 0 ? std::string("COMMIT") : fmt::format("RELEASE sp{}", level));
         } catch (...) {
             Rollback();
@@ -166,6 +194,7 @@ struct XSampleDB::Impl {
         --itsDepth;
         itsMarks.pop_back();
         if (itsDepth > 0) return;
+        itsChunksDropped = false;
         itsTouched.clear();
         Deliver(std::exchange(itsPending, {}));
     }
@@ -180,6 +209,7 @@ struct XSampleDB::Impl {
             if (!sqlite3_get_autocommit(itsDB)) sqlite3_exec(itsDB, "ROLLBACK", nullptr, nullptr, nullptr);
             itsPending.clear();
             itsEarlierForms.clear();
+            itsChunksDropped = false;
         } else {
             std::string sql = fmt::format("ROLLBACK TO sp{0}; RELEASE sp{0}", level);
             sqlite3_exec(itsDB, sql.c_str(), nullptr, nullptr, nullptr);
@@ -187,6 +217,8 @@ struct XSampleDB::Impl {
         }
         for (UInt32 id : itsTouched) Forget(id);
         if (itsDepth == 0) itsTouched.clear();
+        // The chunk tables may have been made in what was rolled back.
+        itsHasChunks = DetectChunkStore();
     }
 
     // The changes are stored: a listener's failure is reported, never passed
@@ -205,14 +237,26 @@ struct XSampleDB::Impl {
 
     // --- Cache ------------------------------------------------------------
 
-    void Remember(UInt32 id, std::shared_ptr<const XDataSample> sample) {
+    std::shared_ptr<const XDataSample> Remember(UInt32 id, std::unique_ptr<XDataSample> sample) {
         Forget(id);
         itsRecency.push_front(id);
-        itsCache[id] = {std::move(sample), itsRecency.begin()};
+        auto holder = std::make_shared<Holder>(Holder{std::move(sample)});
+        std::shared_ptr<const XDataSample> shared(holder, holder->sample.get());
+        itsCache[id] = {std::move(holder), itsRecency.begin()};
         while (itsCache.size() > kCacheLimit) {
             itsCache.erase(itsRecency.back());
             itsRecency.pop_back();
         }
+        return shared;
+    }
+
+    // The cached sample itself when only the cache holds it (it leaves the cache), else null.
+    std::unique_ptr<XDataSample> TakeCached(UInt32 id) {
+        auto it = itsCache.find(id);
+        if (it == itsCache.end() || it->second.holder.use_count() != 1) return nullptr;
+        std::unique_ptr<XDataSample> sample = std::move(it->second.holder->sample);
+        Forget(id);
+        return sample;
     }
 
     void Forget(UInt32 id) {
@@ -235,6 +279,24 @@ struct XSampleDB::Impl {
     void ExpandUndoRecord(SInt64 step, UInt32 id);
 
     std::unique_ptr<XDataSample> Parse(UInt32 id);
+
+    // --- Stored forms, inline or as chunks ---------------------------------
+
+    bool DetectChunkStore() const noexcept;
+    // Makes the chunk tables (in the open transaction) if the library lacks them.
+    void EnsureChunkStore();
+    // A sample's whole stored form; `exists` false (and nothing) when there is no such sample.
+    std::vector<UInt8> ReadForm(UInt32 id, bool& exists);
+    // The form a chunk list names.
+    std::vector<UInt8> Assemble(UInt32 id, const std::vector<UInt8>& list);
+    // Stores the form's chunks, reusing stored ones with the same bytes; returns its list.
+    std::vector<UInt8> WriteChunks(const std::vector<UInt8>& bytes);
+    // Replaces the stored form of an existing sample row.
+    void StoreForm(UInt32 id, const std::vector<UInt8>& bytes);
+    // Forgets a sample's chunk list (its chunks go when the transaction commits, unless named elsewhere).
+    void DropChunkList(UInt32 id);
+    // Drops the chunks that no sample and no undo record names.
+    void SweepChunks();
 };
 
 // A prepared statement in use; reset when it goes out of scope. A statement
@@ -274,6 +336,12 @@ public:
         }
     }
 
+    // Ready to be bound and stepped again.
+    void Reset() {
+        sqlite3_reset(itsStmt);
+        sqlite3_clear_bindings(itsStmt);
+    }
+    sqlite3_stmt* Get() const { return itsStmt; }
     SInt64 Int(int column) const { return sqlite3_column_int64(itsStmt, column); }
     bool IsNull(int column) const { return sqlite3_column_type(itsStmt, column) == SQLITE_NULL; }
     XString Text(int column) const {
@@ -305,9 +373,17 @@ void XSampleDB::Impl::RecordEarlierState(UInt32 id) {
                 "FROM samples WHERE id = ?2");
     record.Bind(1, itsUndoStep).Bind(2, id).Run();
     if (sqlite3_changes(itsDB) != 1) return;
-    {
-        Stmt form(*this, "SELECT data FROM samples WHERE id = ?1");
-        if (form.Bind(1, id).Step()) itsEarlierForms[id] = form.Bytes(0);
+    // A form kept as chunks is recorded as its chunk list, which keeps them.
+    bool chunked = false;
+    if (itsHasChunks) {
+        Stmt list(*this, "INSERT INTO undo_chunks(step, id, list) SELECT ?1, id, list FROM sample_chunks WHERE id = ?2");
+        list.Bind(1, itsUndoStep).Bind(2, id).Run();
+        chunked = sqlite3_changes(itsDB) == 1;
+    }
+    if (!chunked) {
+        bool exists = false;
+        std::vector<UInt8> form = ReadForm(id, exists);
+        if (exists) itsEarlierForms[id] = std::move(form);
     }
     Stmt prefs(*this,
                "INSERT INTO undo_prefs(step, sample, section, key, value) "
@@ -330,18 +406,20 @@ constexpr size_t kDeltaHeader = 40;
 // A mismatch of up to kMaxPatch bytes followed by kResync equal bytes is a patch.
 constexpr size_t kMaxPatch = 16, kResync = 32, kMaxPatches = 64;
 
-UInt64 HashBytes(const std::vector<UInt8>& bytes) {
-    UInt64 h = 0x243F6A8885A308D3ull ^ bytes.size();
+UInt64 HashBytes(const UInt8* bytes, size_t size) {
+    UInt64 h = 0x243F6A8885A308D3ull ^ size;
     size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+    for (; i + 8 <= size; i += 8) {
         UInt64 word;
-        std::memcpy(&word, bytes.data() + i, 8);
+        std::memcpy(&word, bytes + i, 8);
         h = (h ^ word) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
     }
-    for (; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 0x100000001B3ull;
+    for (; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001B3ull;
     return h;
 }
+
+UInt64 HashBytes(const std::vector<UInt8>& bytes) { return HashBytes(bytes.data(), bytes.size()); }
 
 void PutWord(std::vector<UInt8>& out, UInt64 value) {
     for (int i = 0; i < 8; ++i) out.push_back(UInt8(value >> (8 * i)));
@@ -455,17 +533,17 @@ void XSampleDB::Impl::CompactUndoRecords(SInt64 step) {
     bool compacted = false;
     for (UInt32 id : ids) {
         auto earlier = forms.find(id);
+        if (earlier == forms.end() && itsHasChunks) {
+            Stmt chunked(*this, "SELECT 1 FROM undo_chunks WHERE step = ?1 AND id = ?2");
+            if (chunked.Bind(1, step).Bind(2, id).Step()) continue;
+        }
         if (earlier == forms.end()) {
             // Every record of the step was made with its form kept; a lost one cannot be undone.
             CorvaneInternalError("undo record without its earlier form", "XSampleDB", __LINE__);
             continue;
         }
-        std::vector<UInt8> later;
         bool exists = false;
-        {
-            Stmt c(*this, "SELECT data FROM samples WHERE id = ?1");
-            if ((exists = c.Bind(1, id).Step())) later = c.Bytes(0);
-        }
+        const std::vector<UInt8> later = ReadForm(id, exists);
         const std::vector<UInt8> delta = exists ? MakeDelta(earlier->second, later) : std::vector<UInt8>();
         const std::vector<UInt8>& record = delta.empty() ? earlier->second : delta;
         Stmt update(*this, "UPDATE undo_samples SET present = ?4, data = ?3 WHERE step = ?1 AND id = ?2");
@@ -484,10 +562,8 @@ void XSampleDB::Impl::ExpandUndoRecord(SInt64 step, UInt32 id) {
         Stmt e(*this, "SELECT data FROM undo_samples WHERE step = ?1 AND id = ?2");
         if (e.Bind(1, step).Bind(2, id).Step()) delta = e.Bytes(0);
     }
-    {
-        Stmt c(*this, "SELECT data FROM samples WHERE id = ?1");
-        if (c.Bind(1, id).Step()) later = c.Bytes(0);
-    }
+    bool exists = false;
+    later = ReadForm(id, exists);
     bool ok = false;
     const std::vector<UInt8> earlier = ApplyDelta(delta, later, ok);
     if (!ok)
@@ -497,6 +573,202 @@ void XSampleDB::Impl::ExpandUndoRecord(SInt64 step, UInt32 id) {
     update.Bind(1, step).Bind(2, id).BindBytes(3, earlier.data(), earlier.size()).Run();
 }
 
+// ---------------------------------------------------------------------------
+// Chunked stored forms.
+
+namespace {
+// Forms from this size on are stored as chunks.
+constexpr size_t kChunkedFrom = 256 * 1024;
+// Chunk ends are where a rolling hash of the last 64 bytes has its top 15
+// bits clear (about every 32 KiB past the minimum), so they depend on the
+// content alone: an edit changes the chunks around it, and the others keep
+// their bytes and are shared with the earlier version.
+constexpr size_t kMinChunk = 16 * 1024, kMaxChunk = 256 * 1024;
+constexpr UInt64 kChunkEndMask = 0x7FFFull << 49;
+
+struct XGearTable {
+    UInt64 values[256];
+    constexpr XGearTable() : values() {
+        UInt64 state = 0x4C4D2D6368756E6Bull;
+        for (UInt64& v : values) {
+            state += 0x9E3779B97F4A7C15ull;
+            UInt64 z = state;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            v = z ^ (z >> 31);
+        }
+    }
+};
+constexpr XGearTable kGear;
+
+// The end of the chunk that begins at `begin`.
+size_t ChunkEnd(const UInt8* bytes, size_t begin, size_t size) {
+    if (size - begin <= kMinChunk) return size;
+    const size_t limit = std::min(size, begin + kMaxChunk);
+    UInt64 h = 0;
+    // The hash forgets bytes after 64 steps, so it starts 64 bytes before the first possible end.
+    for (size_t i = begin + kMinChunk - 64; i < limit; ++i) {
+        h = (h << 1) + kGear.values[bytes[i]];
+        if ((h & kChunkEndMask) == 0 && i + 1 >= begin + kMinChunk) return i + 1;
+    }
+    return limit;
+}
+
+// A chunk list: the form's size, then each chunk's ID, 8 bytes each.
+std::vector<SInt64> ListedChunks(const std::vector<UInt8>& list, UInt64& size, bool& ok) {
+    ok = list.size() >= 8 && list.size() % 8 == 0;
+    if (!ok) return {};
+    size = GetWord(list.data());
+    std::vector<SInt64> ids;
+    ids.reserve(list.size() / 8 - 1);
+    for (size_t at = 8; at < list.size(); at += 8) ids.push_back(SInt64(GetWord(list.data() + at)));
+    return ids;
+}
+}  // namespace
+
+bool XSampleDB::Impl::DetectChunkStore() const noexcept {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(itsDB, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sample_chunks'", -1,
+                           &stmt, nullptr) != SQLITE_OK)
+        return false;
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+void XSampleDB::Impl::EnsureChunkStore() {
+    if (itsHasChunks) return;
+    Exec(kChunkSchema);
+    Exec(fmt::format("UPDATE library_info SET value = '{}' WHERE key = 'schema'", kSchemaVersion));
+    itsHasChunks = true;
+}
+
+std::vector<UInt8> XSampleDB::Impl::ReadForm(UInt32 id, bool& exists) {
+    std::vector<UInt8> bytes;
+    {
+        Stmt read(*this, "SELECT data FROM samples WHERE id = ?1");
+        exists = read.Bind(1, id).Step();
+        if (!exists) return {};
+        bytes = read.Bytes(0);
+    }
+    // No stored form is empty: an empty one stands for a chunk list.
+    if (!bytes.empty() || !itsHasChunks) return bytes;
+    std::vector<UInt8> list;
+    {
+        Stmt read(*this, "SELECT list FROM sample_chunks WHERE id = ?1");
+        if (!read.Bind(1, id).Step()) return bytes;
+        list = read.Bytes(0);
+    }
+    return Assemble(id, list);
+}
+
+std::vector<UInt8> XSampleDB::Impl::Assemble(UInt32 id, const std::vector<UInt8>& list) {
+    auto damaged = [id](const char* what) {
+        return XException(kErrStreamCorrupt, XString(fmt::format("sample {}: {}", id, what)));
+    };
+    UInt64 size = 0;
+    bool ok = false;
+    const std::vector<SInt64> ids = ListedChunks(list, size, ok);
+    if (!ok || size > (UInt64(1) << 40)) throw damaged("its chunk list is damaged");
+    std::vector<UInt8> bytes;
+    bytes.reserve(size);
+    Stmt read(*this, "SELECT data FROM chunks WHERE id = ?1");
+    for (SInt64 chunk : ids) {
+        if (!read.Bind(1, chunk).Step()) throw damaged("a chunk of its stored form is missing");
+        const auto* data = static_cast<const UInt8*>(sqlite3_column_blob(read.Get(), 0));
+        const size_t length = size_t(sqlite3_column_bytes(read.Get(), 0));
+        if (length > size - bytes.size()) throw damaged("its chunks are longer than its stored form");
+        if (length) bytes.insert(bytes.end(), data, data + length);
+        read.Reset();
+    }
+    if (bytes.size() != size) throw damaged("its chunks are shorter than its stored form");
+    return bytes;
+}
+
+std::vector<UInt8> XSampleDB::Impl::WriteChunks(const std::vector<UInt8>& bytes) {
+    std::vector<UInt8> list;
+    PutWord(list, bytes.size());
+    Stmt find(*this, "SELECT id, data FROM chunks WHERE hash = ?1");
+    Stmt insert(*this, "INSERT INTO chunks(hash, data) VALUES(?1, ?2)");
+    for (size_t begin = 0; begin < bytes.size();) {
+        const size_t end = ChunkEnd(bytes.data(), begin, bytes.size());
+        const UInt8* chunk = bytes.data() + begin;
+        const size_t length = end - begin;
+        const SInt64 hash = SInt64(HashBytes(chunk, length));
+        // The hash only finds candidates; a chunk is shared when its bytes are equal.
+        SInt64 id = 0;
+        find.Bind(1, hash);
+        while (!id && find.Step()) {
+            const void* data = sqlite3_column_blob(find.Get(), 1);
+            if (size_t(sqlite3_column_bytes(find.Get(), 1)) == length && std::memcmp(data, chunk, length) == 0)
+                id = find.Int(0);
+        }
+        find.Reset();
+        if (!id) {
+            insert.Bind(1, hash).BindBytes(2, chunk, length);
+            insert.Run();
+            insert.Reset();
+            id = sqlite3_last_insert_rowid(itsDB);
+        }
+        PutWord(list, UInt64(id));
+        begin = end;
+    }
+    return list;
+}
+
+void XSampleDB::Impl::StoreForm(UInt32 id, const std::vector<UInt8>& bytes) {
+    if (bytes.size() >= kChunkedFrom) {
+        EnsureChunkStore();
+        const std::vector<UInt8> list = WriteChunks(bytes);
+        Stmt clear(*this, "UPDATE samples SET data = X'' WHERE id = ?1");
+        clear.Bind(1, id).Run();
+        Stmt keep(*this, "INSERT OR REPLACE INTO sample_chunks(id, list) VALUES(?1, ?2)");
+        keep.Bind(1, id).BindBytes(2, list.data(), list.size()).Run();
+        itsChunksDropped = true;
+        return;
+    }
+    Stmt update(*this, "UPDATE samples SET data = ?2 WHERE id = ?1");
+    update.Bind(1, id).BindBytes(2, bytes.data(), bytes.size()).Run();
+    if (itsHasChunks) {
+        Stmt drop(*this, "DELETE FROM sample_chunks WHERE id = ?1");
+        drop.Bind(1, id).Run();
+        itsChunksDropped |= sqlite3_changes(itsDB) > 0;
+    }
+}
+
+void XSampleDB::Impl::DropChunkList(UInt32 id) {
+    if (!itsHasChunks) return;
+    Stmt drop(*this, "DELETE FROM sample_chunks WHERE id = ?1");
+    drop.Bind(1, id).Run();
+    itsChunksDropped |= sqlite3_changes(itsDB) > 0;
+}
+
+void XSampleDB::Impl::SweepChunks() {
+    if (!itsHasChunks) return;
+    std::unordered_set<SInt64> named;
+    for (const char* sql : {"SELECT list FROM sample_chunks", "SELECT list FROM undo_chunks"}) {
+        Stmt lists(*this, sql);
+        while (lists.Step()) {
+            UInt64 size = 0;
+            bool ok = false;
+            for (SInt64 id : ListedChunks(lists.Bytes(0), size, ok)) named.insert(id);
+            // A damaged list may still name chunks: nothing is dropped while one is found.
+            if (!ok) return;
+        }
+    }
+    std::vector<SInt64> unnamed;
+    {
+        Stmt all(*this, "SELECT id FROM chunks INDEXED BY chunks_by_hash");
+        while (all.Step())
+            if (!named.count(all.Int(0))) unnamed.push_back(all.Int(0));
+    }
+    Stmt drop(*this, "DELETE FROM chunks WHERE id = ?1");
+    for (SInt64 id : unnamed) {
+        drop.Bind(1, id).Run();
+        drop.Reset();
+    }
+}
+
 namespace {
 // The ID of the sample whose stored form is being read, for readers that
 // need to look at its place in the library (0 when none).
@@ -504,13 +776,9 @@ thread_local UInt32 tSampleBeingRead = 0;
 }
 
 std::unique_ptr<XDataSample> XSampleDB::Impl::Parse(UInt32 id) {
-    std::vector<UInt8> bytes;
-    {
-        Stmt read(*this, "SELECT data FROM samples WHERE id = ?1");
-        read.Bind(1, id);
-        if (!read.Step()) throw NoSuchSample(id);
-        bytes = read.Bytes(0);
-    }
+    bool exists = false;
+    std::vector<UInt8> bytes = ReadForm(id, exists);
+    if (!exists) throw NoSuchSample(id);
     // Readers may ask the library about other samples (their parent's
     // calibration, say), so the statement above is finished first.
     UInt32 outer = std::exchange(tSampleBeingRead, id);
@@ -616,6 +884,7 @@ XSampleDB::XSampleDB(const std::filesystem::path& path, XOpenMode mode) : itsImp
         impl.Exec("BEGIN IMMEDIATE");
         try {
             impl.Exec(kSchema);
+            impl.Exec(kChunkSchema);
             impl.Exec(fmt::format("INSERT INTO library_info VALUES('format', '{}'), ('schema', '{}')", kFormatName,
                                   kSchemaVersion));
             impl.Exec("COMMIT");
@@ -647,6 +916,7 @@ XSampleDB::XSampleDB(const std::filesystem::path& path, XOpenMode mode) : itsImp
     }
     impl.Exec("PRAGMA synchronous=FULL");
     impl.Exec("PRAGMA foreign_keys=ON");
+    impl.itsHasChunks = impl.DetectChunkStore();
 }
 
 XSampleDB::~XSampleDB() {
@@ -726,12 +996,41 @@ UInt32 XSampleDB::GetSampleChild(UInt32 parent, const XString& name, UInt32 chil
 }
 
 XString XSampleDB::CheckIntegrity() const {
-    Stmt s(*itsImpl, "PRAGMA integrity_check");
     XString result;
-    while (s.Step()) {
-        if (!result.empty()) result += "\n";
-        result += s.Text(0);
+    {
+        Stmt s(*itsImpl, "PRAGMA integrity_check");
+        while (s.Step()) {
+            if (!result.empty()) result += "\n";
+            result += s.Text(0);
+        }
     }
+    if (result != "ok" || !itsImpl->itsHasChunks) return result;
+    // Every chunk list names stored chunks whose sizes add up to its form's.
+    std::vector<std::string> faults;
+    for (const char* sql : {"SELECT id, list FROM sample_chunks", "SELECT id, list FROM undo_chunks"}) {
+        std::vector<std::pair<SInt64, std::vector<UInt8>>> lists;
+        {
+            Stmt s(*itsImpl, sql);
+            while (s.Step()) lists.emplace_back(s.Int(0), s.Bytes(1));
+        }
+        for (const auto& [id, list] : lists) {
+            UInt64 size = 0, total = 0;
+            bool ok = false;
+            for (SInt64 chunk : ListedChunks(list, size, ok)) {
+                Stmt length(*itsImpl, "SELECT length(data) FROM chunks WHERE id = ?1");
+                if (!length.Bind(1, chunk).Step()) {
+                    ok = false;
+                    break;
+                }
+                total += UInt64(length.Int(0));
+            }
+            if (!ok || total != size)
+                faults.push_back(fmt::format("the chunk list of sample {} does not match its chunks", id));
+        }
+    }
+    if (faults.empty()) return result;
+    result.clear();
+    for (const std::string& fault : faults) result += XString((result.empty() ? "" : "\n") + fault);
     return result;
 }
 
@@ -745,21 +1044,27 @@ std::shared_ptr<const XDataSample> XSampleDB::GetSample(UInt32 id) const {
     auto it = impl.itsCache.find(id);
     if (it != impl.itsCache.end()) {
         impl.itsRecency.splice(impl.itsRecency.begin(), impl.itsRecency, it->second.place);
-        return it->second.sample;
+        const std::shared_ptr<Impl::Holder>& holder = it->second.holder;
+        return std::shared_ptr<const XDataSample>(holder, holder->sample.get());
     }
-    std::shared_ptr<const XDataSample> sample = impl.Parse(id);
-    impl.Remember(id, sample);
-    return sample;
+    return impl.Remember(id, impl.Parse(id));
 }
 
-std::unique_ptr<XDataSample> XSampleDB::LoadWorkingCopy(UInt32 id) const { return itsImpl->Parse(id); }
+std::unique_ptr<XDataSample> XSampleDB::LoadWorkingCopy(UInt32 id) const {
+    // The cache holds samples as stored; one no reader holds is handed over as it is.
+    if (std::unique_ptr<XDataSample> cached = itsImpl->TakeCached(id)) return cached;
+    return itsImpl->Parse(id);
+}
 
 // ---------------------------------------------------------------------------
 // Changing the library.
 
 namespace {
 std::vector<UInt8> StreamForm(const XDataSample& sample) {
-    XMemoryStream stream;
+    // Room for the form as the sample estimates it: a large one is not copied as it grows.
+    std::vector<UInt8> room;
+    room.reserve(size_t(std::min<UInt64>(sample.GetStreamUsage() + 64, UInt64(1) << 32)));
+    XMemoryStream stream(std::move(room));
     stream.WriteObject(sample, 0);
     return stream.TakeBuffer();
 }
@@ -773,14 +1078,14 @@ void XSampleDB::CommitSample(UInt32 id, std::unique_ptr<XDataSample> sample) {
     if (!Exists(id)) throw NoSuchSample(id);
     impl.RecordEarlierState(id);
     {
-        Stmt update(impl, "UPDATE samples SET version = ?2, name = ?3, data = ?4 WHERE id = ?1");
-        update.Bind(1, id).Bind(2, sample->GetVersion().GetWord()).Bind(3, sample->GetName());
-        update.BindBytes(4, bytes.data(), bytes.size()).Run();
+        Stmt update(impl, "UPDATE samples SET version = ?2, name = ?3 WHERE id = ?1");
+        update.Bind(1, id).Bind(2, sample->GetVersion().GetWord()).Bind(3, sample->GetName()).Run();
     }
+    impl.StoreForm(id, bytes);
     sample->SetID(id);
     sample->ClearChangeFlags();
     impl.itsTouched.insert(id);
-    impl.Remember(id, std::shared_ptr<const XDataSample>(std::move(sample)));
+    impl.Remember(id, std::move(sample));
     impl.Announce<XMessageSampleChanged>(id);
     transaction.Commit();
 }
@@ -814,14 +1119,17 @@ UInt32 XSampleDB::AddSample(std::unique_ptr<XDataSample> sample, UInt32 parent, 
         Stmt insert(impl, "INSERT INTO samples(version, name, parent, position, child_type, attached, data) "
                           "VALUES(?1, ?2, ?3, ?4, ?5, 1, ?6)");
         insert.Bind(1, sample->GetVersion().GetWord()).Bind(2, sample->GetName()).Bind(3, parent);
-        insert.Bind(4, place).Bind(5, childType).BindBytes(6, bytes.data(), bytes.size()).Run();
+        // A large form goes into chunks once the row has its ID.
+        const bool inline_ = bytes.size() < kChunkedFrom;
+        insert.Bind(4, place).Bind(5, childType).BindBytes(6, bytes.data(), inline_ ? bytes.size() : 0).Run();
         id = XNarrow<UInt32>(sqlite3_last_insert_rowid(impl.itsDB), "the new sample's ID");
+        if (!inline_) impl.StoreForm(id, bytes);
     }
     impl.RecordAbsent(id);
     sample->SetID(id);
     sample->ClearChangeFlags();
     impl.itsTouched.insert(id);
-    impl.Remember(id, std::shared_ptr<const XDataSample>(std::move(sample)));
+    impl.Remember(id, std::move(sample));
     impl.Announce<XMessageSampleAttached>(id, parent);
     transaction.Commit();
     return id;
@@ -856,6 +1164,7 @@ void XSampleDB::DeleteSample(UInt32 id) {
         impl.RecordEarlierState(member);
         Stmt remove(impl, "DELETE FROM samples WHERE id = ?1");
         remove.Bind(1, member).Run();
+        impl.DropChunkList(member);
         impl.itsTouched.insert(member);
         impl.Forget(member);
     }
@@ -933,6 +1242,7 @@ void XSampleDB::CommitUndoStep() {
         Stmt prune(impl, "DELETE FROM undo_steps WHERE step NOT IN "
                          "(SELECT step FROM undo_steps ORDER BY step DESC LIMIT ?1)");
         prune.Bind(1, kUndoStepsKept).Run();
+        impl.itsChunksDropped |= impl.itsHasChunks && sqlite3_changes(impl.itsDB) > 0;
     } catch (...) {
         impl.Rollback();
         throw;
@@ -997,6 +1307,7 @@ XString XSampleDB::Undo() {
         if (!present) {
             Stmt remove(impl, "DELETE FROM samples WHERE id = ?1");
             remove.Bind(1, id).Run();
+            impl.DropChunkList(id);
         } else {
             if (before.exists) {
                 Stmt restore(impl, "UPDATE samples SET (version, name, parent, position, child_type, attached, data) = "
@@ -1008,6 +1319,12 @@ XString XSampleDB::Undo() {
                                    "data) SELECT id, version, name, parent, position, child_type, attached, data "
                                    "FROM undo_samples WHERE step = ?1 AND id = ?2");
                 restore.Bind(1, step).Bind(2, id).Run();
+            }
+            impl.DropChunkList(id);
+            if (impl.itsHasChunks) {
+                Stmt list(impl, "INSERT INTO sample_chunks(id, list) SELECT id, list FROM undo_chunks "
+                                "WHERE step = ?1 AND id = ?2");
+                list.Bind(1, step).Bind(2, id).Run();
             }
             Stmt clear(impl, "DELETE FROM sample_prefs WHERE sample = ?1");
             clear.Bind(1, id).Run();
@@ -1027,6 +1344,7 @@ XString XSampleDB::Undo() {
     {
         Stmt drop(impl, "DELETE FROM undo_steps WHERE step = ?1");
         drop.Bind(1, step).Run();
+        impl.itsChunksDropped |= impl.itsHasChunks;
     }
     transaction.Commit();
     return name;

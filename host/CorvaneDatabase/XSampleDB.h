@@ -89,7 +89,8 @@ public:
     // --- Used by the accessors, XUndoSample and XSamplePrefsSaver. ---
     // The shared, read-only sample (from the cache when unchanged).
     std::shared_ptr<const XDataSample> GetSample(UInt32 id) const;
-    // A private copy built from the stored form.
+    // A private copy built from the stored form (the cached sample itself,
+    // taken out of the cache, when no reader holds it).
     std::unique_ptr<XDataSample> LoadWorkingCopy(UInt32 id) const;
     // Stores a changed sample in one transaction (joining an open undo step)
     // and hands it to the cache.

@@ -307,29 +307,58 @@ void X3DRegion::ReadStream2(XStream& stream, UInt32) {
     // what writing the mask gives: shortest encodings, and no empty run but
     // the first. The box holds at most kMaxMaskVoxels voxels, so positions fit 32 bits.
     const UInt32 width = UInt32(bounds.GetWidth()), height = UInt32(bounds.GetHeight());
-    const UInt32 plane = width * height;
     UInt32 minX = width, maxX = 0, minY = height, maxY = 0, minZ = UINT32_MAX, maxZ = 0;
     UInt64 covered = 0, setCount = 0;
     bool set = false, canonical = true;
+    // The position `covered` as x, y, z, moved on by runs: most runs stay in
+    // their row, so dividing is needed only when one crosses rows.
+    UInt32 x = 0, y = 0, z = 0;
+    // `value` (at least `limit`) split into whole limits and a rest; a few are subtracted, more divided.
+    auto split = [](UInt32 value, UInt32 limit, UInt32& rest) {
+        UInt32 whole = 0;
+        if ((value >> 2) < limit) {
+            for (; value >= limit; value -= limit) ++whole;
+        } else {
+            whole = value / limit;
+            value -= whole * limit;
+        }
+        rest = value;
+        return whole;
+    };
+    auto advance = [&](UInt32 n) {
+        const UInt32 toX = x + n;
+        if (toX < width) {
+            x = toX;
+            return;
+        }
+        const UInt32 toY = y + split(toX, width, x);
+        if (toY < height) {
+            y = toY;
+            return;
+        }
+        z += split(toY, height, y);
+    };
     for (const UInt8 *p = runs.data(), *end = p + runs.size(); p < end; set = !set) {
         const UInt8* start = p;
         UInt64 run;
         if (!GetVarint(p, end, run) || run > bounds.GetVolume() - covered) throw corrupt("bad mask runs");
         canonical = canonical && (p - start == 1 || p[-1] != 0) && (run != 0 || start == runs.data());
         if (set && run) {
-            const UInt32 at = UInt32(covered), last = at + UInt32(run) - 1;
-            const UInt32 firstZ = at / plane, lastZ = last / plane;
+            const UInt32 firstX = x, firstY = y, firstZ = z;
+            advance(UInt32(run) - 1);
+            const UInt32 lastX = x, lastY = y, lastZ = z;
+            advance(1);
             minZ = std::min(minZ, firstZ), maxZ = std::max(maxZ, lastZ);
             if (firstZ != lastZ) {
                 minY = 0, maxY = height - 1, minX = 0, maxX = width - 1;
             } else {
-                const UInt32 inPlane = at - firstZ * plane, lastInPlane = last - firstZ * plane;
-                const UInt32 firstY = inPlane / width, lastY = lastInPlane / width;
                 minY = std::min(minY, firstY), maxY = std::max(maxY, lastY);
                 if (firstY != lastY) minX = 0, maxX = width - 1;
-                else minX = std::min(minX, inPlane - firstY * width), maxX = std::max(maxX, lastInPlane - firstY * width);
+                else minX = std::min(minX, firstX), maxX = std::max(maxX, lastX);
             }
             setCount += run;
+        } else {
+            advance(UInt32(run));
         }
         covered += run;
     }

@@ -9,6 +9,7 @@
 
 #include "LibraryDump.h"
 #include "ProgramRun.h"
+#include "XDBGetMutableSample.h"
 #include "XDataMeasurementSession.h"
 #include "LibraryTree.h"
 #include "XSampleDB.h"
@@ -201,4 +202,55 @@ TEST_F(MergeLibrariesTest, TimepointListsOutsideTheImageAreRefused) {
         }
     }
     EXPECT_EQ(DumpLibrary(itsDir / "m.lmlib"), before);
+}
+
+// A session large enough to be stored as chunks merges like any other, the
+// merge is undone, and the program's edits and undo keep it byte for byte.
+TEST_F(MergeLibrariesTest, ALargeSessionStoredAsChunksMergesEditsAndUndoes) {
+    const std::filesystem::path big = itsDir / "demo.lmlib";
+    UInt32 sessionID = 0;
+    {
+        XSampleDB db(big, XOpenMode::kOpenExisting);
+        const std::vector<UInt32> sessions = db.GetAllSamples(XDataMeasurementSession::kVersion, 0);
+        ASSERT_FALSE(sessions.empty());
+        sessionID = sessions.front();
+        XDBGetMutableSample<XDataMeasurementSession> session(sessionID, 0, &db);
+        const size_t rows = session->GetRowCount();
+        ASSERT_GT(rows, 0u);
+        // Copies of its rows under new IDs until the stored form is well past the chunking size.
+        for (int copy = 0; session->GetRowCount() < 6000; ++copy)
+            for (size_t row = 0; row < rows; ++row) {
+                std::unique_ptr<XMeasurementObject> object = session->GetRow(row)->CloneObject();
+                object->SetID(session->TakeObjectID());
+                session->AddRow(*object);
+            }
+        session.Commit();
+    }
+    // How many stored forms a library keeps as chunks.
+    auto chunked = [](const std::filesystem::path& library) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        int count = -1;
+        if (sqlite3_open(library.c_str(), &db) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM sample_chunks", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return count;
+    };
+    EXPECT_EQ(chunked(big), 1);
+    const std::vector<XSampleCopy> input = LibraryTree(big);
+    MustRun("merge-libraries out.lmlib demo.lmlib");
+    EXPECT_EQ(LibraryTree(itsDir / "out.lmlib"), input);
+    EXPECT_EQ(chunked(itsDir / "out.lmlib"), 1);
+
+    const std::string table = MustRun(fmt::format("--library demo.lmlib table {} --format csv", sessionID)).out;
+    MustRun(fmt::format("--library demo.lmlib delete-objects {} --rows 2500", sessionID));
+    EXPECT_NE(MustRun(fmt::format("--library demo.lmlib table {} --format csv", sessionID)).out, table);
+    MustRun("--library demo.lmlib undo");
+    EXPECT_EQ(MustRun(fmt::format("--library demo.lmlib table {} --format csv", sessionID)).out, table);
+    EXPECT_EQ(LibraryTree(big), input);
+    XSampleDB db(big, XOpenMode::kReadLibrary);
+    EXPECT_EQ(db.CheckIntegrity(), XString("ok"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "XException.h"
 #include "XListener.h"
 #include "XSpeaker.h"
+#include "XTextCodec.h"
 #include "XUserPrefsSaver.h"
 
 namespace {
@@ -151,6 +153,15 @@ TEST(XStringEncoding, EveryByteSurvivesTheTripThroughUTF8) {
     EXPECT_EQ(XString::FromUTF8(utf8, '_', &unheld), bytes);
     EXPECT_TRUE(unheld.empty());
     EXPECT_EQ(XString("\x80\x9F\xFF").ToUTF8(), "\xE2\x82\xAC\xC5\xB8\xC3\xBF");
+    // Long texts, mostly ASCII with other bytes between, convert byte by byte the same.
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {
+        std::string text(random() % 300, 'a');
+        for (char& c : text) c = char(random() % 8 ? random() % 128 : random() % 256);
+        std::string expected;
+        for (unsigned char c : text) XTextCodec::AppendUTF8(expected, XTextCodec::FromWindows1252(c));
+        ASSERT_EQ(XString(text).ToUTF8(), expected) << i;
+    }
 }
 
 TEST(XStringEncoding, MalformedUTF8IsNeverACharacter) {

@@ -1,5 +1,6 @@
 // The region's stream form: round trips, and damaged forms refused before
 // anything is built from them (several found by fuzzing).
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -186,6 +187,51 @@ TEST(RegionStreamReuse, OtherStoredFormsAreWrittenAsTheMaskGivesThem) {
     const X3DRegion full = Read(Form(X3DRect(0, 0, 0, 3, 2, 1), 6, {0, 6}));
     EXPECT_FALSE(full.HasMask());
     EXPECT_EQ(full.GetVolume(), 6u);
+}
+
+// Sparse masks in loose boxes, their runs crossing rows and planes: reading
+// shrinks the box to the set voxels exactly as the voxels themselves give it.
+TEST(RegionStreamReuse, LooseBoxesShrinkToTheirVoxels) {
+    std::mt19937 random(33);
+    for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE(trial);
+        const SInt32 w = 1 + SInt32(random() % 40), h = 1 + SInt32(random() % 12), d = 1 + SInt32(random() % 6);
+        const X3DRect box(-3, 5, 1, -3 + w, 5 + h, 1 + d);
+        std::vector<UInt8> mask(box.GetVolume(), 0);
+        const UInt32 density = 1 + random() % 60;
+        UInt32 volume = 0;
+        for (UInt8& v : mask) volume += (v = random() % 64 < density ? 1 : 0);
+        if (volume == 0) continue;
+        // The runs as LEB128 numbers: clear, set, clear, ...
+        std::vector<UInt8> runs;
+        auto put = [&runs](UInt64 n) {
+            do {
+                runs.push_back(UInt8((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
+                n >>= 7;
+            } while (n);
+        };
+        UInt8 state = 0;
+        UInt64 length = 0;
+        for (UInt8 v : mask) {
+            if (v != state) put(length), length = 0, state = v;
+            ++length;
+        }
+        put(length);
+        // The box of the set voxels, found voxel by voxel.
+        SInt32 lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+        for (SInt32 z = 0; z < d; ++z)
+            for (SInt32 y = 0; y < h; ++y)
+                for (SInt32 x = 0; x < w; ++x)
+                    if (mask[size_t((z * h + y) * w + x)]) {
+                        const SInt32 at[3] = {x, y, z};
+                        for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], at[a]), hi[a] = std::max(hi[a], at[a]);
+                    }
+        const X3DRect tight(-3 + lo[0], 5 + lo[1], 1 + lo[2], -3 + hi[0] + 1, 5 + hi[1] + 1, 1 + hi[2] + 1);
+        const X3DRegion read = Read(Form(box, volume, runs));
+        EXPECT_EQ(read.GetBounds(), tight);
+        EXPECT_EQ(read.GetVolume(), volume);
+        EXPECT_EQ(read, X3DRegion(box, mask.data()));
+    }
 }
 }  // namespace
 

@@ -1,8 +1,10 @@
 // Sessions in a sample library: listed through the image sample's folder,
 // written by one process and read back by another, repaired with the
 // calibration of the image they belong to.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "XDBGetMutableSample.h"
 #include "XDBGetSample.h"
 #include "XDataFloat.h"
+#include "XDatabaseErrors.h"
 #include "XDataFolder.h"
 #include "XDataMeasurementSession.h"
 #include "XGetCalibrationTool.h"
@@ -276,9 +279,34 @@ public:
         sqlite3_finalize(stmt);
         return rows;
     }
+    // The sample's whole stored form: its data, or its chunks in list order.
     std::vector<UInt8> StoredForm(UInt32 id) const {
         const auto rows = Column("SELECT data FROM samples WHERE id = " + std::to_string(id));
-        return rows.empty() ? std::vector<UInt8>() : rows[0];
+        if (rows.empty() || !rows[0].empty()) return rows.empty() ? std::vector<UInt8>() : rows[0];
+        std::vector<UInt8> form;
+        for (SInt64 chunk : ChunkList("sample_chunks WHERE id = " + std::to_string(id))) {
+            const auto data = Column("SELECT data FROM chunks WHERE id = " + std::to_string(chunk));
+            EXPECT_EQ(data.size(), 1u) << chunk;
+            if (!data.empty()) form.insert(form.end(), data[0].begin(), data[0].end());
+        }
+        return form;
+    }
+    // The chunk IDs of the first list the clause selects (a table and a condition).
+    std::vector<SInt64> ChunkList(const std::string& clause) const {
+        const auto lists = Column("SELECT list FROM " + clause);
+        std::vector<SInt64> ids;
+        if (lists.empty()) return ids;
+        for (size_t at = 8; at + 8 <= lists[0].size(); at += 8) {
+            SInt64 id = 0;
+            std::memcpy(&id, lists[0].data() + at, 8);
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    // A number the query gives.
+    SInt64 Number(const std::string& sql) const {
+        const auto rows = Column(sql);
+        return rows.empty() ? -1 : std::stoll(std::string(rows[0].begin(), rows[0].end()));
     }
 
 private:
@@ -330,7 +358,7 @@ TEST_F(SessionLibrary, CompactUndoOfRowEditsRestoresTheSessionByteForByte) {
         EXPECT_EQ(std::string(records[0].begin(), records[0].end()), "2");
         EXPECT_LT(std::stoul(std::string(sizes[0].begin(), sizes[0].end())), forms[0].size() / 10);
     }
-    EXPECT_EQ(raw.Column("SELECT value FROM library_info WHERE key = 'schema'")[0], (std::vector<UInt8>{'2'}));
+    EXPECT_EQ(raw.Column("SELECT value FROM library_info WHERE key = 'schema'")[0], (std::vector<UInt8>{'3'}));
     for (size_t undone = 1; undone < forms.size(); ++undone) {
         DB().Undo();
         EXPECT_EQ(raw.StoredForm(id), forms[forms.size() - 1 - undone]) << undone;
@@ -353,6 +381,283 @@ TEST_F(SessionLibrary, CompactUndoOfRowEditsRestoresTheSessionByteForByte) {
     EXPECT_EQ(ErrorOf([] { DB().Undo(); }), kErrStreamCorrupt);
     EXPECT_EQ(raw.StoredForm(id), unrecorded);
     EXPECT_TRUE(DB().CanUndo());
+}
+
+// A session of `rows` regions, large enough for its stored form to be kept as chunks.
+std::unique_ptr<XDataMeasurementSession> LargeSession(int rows) {
+    auto made = std::make_unique<XDataMeasurementSession>("Many regions");
+    for (int i = 1; i <= rows; ++i) {
+        XMaskVolume mask(X3DRect(i % 50, 3, 4, i % 50 + 5 + i % 4, 9, 7));
+        for (size_t v = 0; v < mask.GetSize(); ++v) mask.GetData()[v] = (v * 7 + i) % 5 ? 1 : 0;
+        XRegionMeasurementObject region(i, XString("Region " + std::to_string(i)), X3DRegion(mask));
+        region.SetValue(i * 0.25, "Voxel Count");
+        region.SetValue(-i / 7.0, "Mean", "Ch1");
+        made->AddRow(region);
+    }
+    return made;
+}
+
+std::vector<UInt8> FormOf(const XDataSample& sample) {
+    XMemoryStream stream;
+    stream.WriteObject(sample, 0);
+    return stream.TakeBuffer();
+}
+
+// A large session is stored as chunks: it reads back byte for byte, each
+// edit stores only the chunks around the change and its undo record names
+// the earlier chunks, undo after several steps restores every earlier form
+// exactly, and chunks nothing names any more are dropped.
+TEST_F(SessionLibrary, LargeSessionsAreStoredAsChunksSharedWithTheirUndoRecords) {
+    std::unique_ptr<XDataMeasurementSession> made = LargeSession(4000);
+    const std::vector<UInt8> original = FormOf(*made);
+    ASSERT_GT(original.size(), 512u * 1024);
+    const UInt32 id = AddSession(AddImage("image"), std::move(made));
+    const RawLibrary raw(itsPath);
+    EXPECT_EQ(raw.Number("SELECT length(data) FROM samples WHERE id = " + std::to_string(id)), 0);
+    EXPECT_EQ(raw.StoredForm(id), original);
+    EXPECT_EQ(FormOf(*DB().LoadWorkingCopy(id)), original);
+    const SInt64 chunksAtFirst = raw.Number("SELECT count(*) FROM chunks");
+    EXPECT_GT(chunksAtFirst, 4);
+    const SInt64 bytesAtFirst = raw.Number("SELECT sum(length(data)) FROM chunks");
+    EXPECT_EQ(bytesAtFirst, SInt64(original.size()));
+
+    struct Edit {
+        const char* name;
+        std::function<void(XDataMeasurementSession&)> change;
+    };
+    const Edit edits[] = {
+        {"Delete", [](XDataMeasurementSession& s) { s.DeleteRows({2500}); }},
+        {"Rename", [](XDataMeasurementSession& s) { s.GetRow(17)->SetName("renamed"); }},
+        {"Recolour", [](XDataMeasurementSession& s) { s.GetRow(3000)->SetColour(XARGB32Colour(255, 1, 2, 3)); }},
+        {"Delete first", [](XDataMeasurementSession& s) { s.DeleteRows({0}); }},
+    };
+    std::vector<std::vector<UInt8>> forms{original};
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const SInt64 bytesBefore = raw.Number("SELECT sum(length(data)) FROM chunks");
+        const SInt64 chunksBefore = raw.Number("SELECT count(*) FROM chunks");
+        const std::vector<SInt64> listBefore = raw.ChunkList("sample_chunks WHERE id = " + std::to_string(id));
+        {
+            XUndoSample step(edit.name);
+            XDBGetMutableSample<XDataMeasurementSession> session(id);
+            edit.change(*session);
+            forms.push_back(FormOf(*session));
+            session.Commit();
+            step.Commit();
+        }
+        EXPECT_EQ(raw.StoredForm(id), forms.back());
+        // The new chunks are the few around the change (a session of 10^5 rows
+        // has about a thousand); the record is the old list.
+        EXPECT_LE(raw.Number("SELECT count(*) FROM chunks") - chunksBefore, 3);
+        EXPECT_LT(raw.Number("SELECT sum(length(data)) FROM chunks") - bytesBefore, SInt64(original.size() / 4));
+        EXPECT_EQ(raw.ChunkList("undo_chunks WHERE step = (SELECT MAX(step) FROM undo_steps)"), listBefore);
+        // Most chunks are the earlier version's.
+        const std::vector<SInt64> listAfter = raw.ChunkList("sample_chunks WHERE id = " + std::to_string(id));
+        size_t shared = 0;
+        for (SInt64 chunk : listAfter) shared += std::count(listBefore.begin(), listBefore.end(), chunk) ? 1 : 0;
+        EXPECT_GE(shared + 4, listAfter.size());
+        EXPECT_EQ(DB().CheckIntegrity(), XString("ok"));
+    }
+    for (size_t undone = 1; undone < forms.size(); ++undone) {
+        DB().Undo();
+        EXPECT_EQ(raw.StoredForm(id), forms[forms.size() - 1 - undone]) << undone;
+        EXPECT_EQ(FormOf(*DB().LoadWorkingCopy(id)), forms[forms.size() - 1 - undone]) << undone;
+    }
+    // Back at the start, only the first version's chunks remain.
+    EXPECT_EQ(raw.Number("SELECT count(*) FROM chunks"), chunksAtFirst);
+    EXPECT_EQ(raw.Number("SELECT sum(length(data)) FROM chunks"), bytesAtFirst);
+    EXPECT_EQ(DB().CheckIntegrity(), XString("ok"));
+
+    // Deleting the session drops its chunks; undo brings them back.
+    {
+        XUndoSample step("Delete session");
+        DB().DeleteSample(id);
+        step.Commit();
+    }
+    EXPECT_EQ(raw.Number("SELECT count(*) FROM chunks"), chunksAtFirst);  // the undo record keeps them
+    DB().Undo();
+    EXPECT_EQ(raw.StoredForm(id), original);
+    {
+        XUndoSample step("Shrink");
+        XDBGetMutableSample<XDataMeasurementSession> session(id);
+        std::vector<size_t> all(session->GetRowCount() - 1);
+        for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+        session->DeleteRows(all);
+        session.Commit();
+        step.Commit();
+    }
+    // A form that became small is kept inline again; its undo record still holds the chunks.
+    EXPECT_GT(raw.Number("SELECT length(data) FROM samples WHERE id = " + std::to_string(id)), 0);
+    EXPECT_EQ(raw.Number("SELECT count(*) FROM sample_chunks"), 0);
+    EXPECT_EQ(raw.Number("SELECT count(*) FROM chunks"), chunksAtFirst);
+    DB().Undo();
+    EXPECT_EQ(raw.StoredForm(id), original);
+}
+
+// A step that fails or is cancelled leaves the session's chunks and list as
+// they were; a damaged chunk store is reported by the integrity check and
+// by reading, never read as a different session.
+TEST_F(SessionLibrary, ChunkedSessionsSurviveCancelledStepsAndReportDamage) {
+    const UInt32 id = AddSession(AddImage("image"), LargeSession(3000));
+    const RawLibrary raw(itsPath);
+    const std::vector<UInt8> original = raw.StoredForm(id);
+    const auto chunks = raw.Column("SELECT id FROM chunks ORDER BY id");
+    const auto list = raw.Column("SELECT list FROM sample_chunks");
+    {
+        XUndoSample step("Cancelled");
+        XDBGetMutableSample<XDataMeasurementSession> session(id);
+        session->DeleteRows({10, 11, 12});
+        session.Commit();
+        // The step is never committed: cancelled.
+    }
+    EXPECT_FALSE(DB().CanUndo());
+    EXPECT_EQ(raw.StoredForm(id), original);
+    EXPECT_EQ(raw.Column("SELECT id FROM chunks ORDER BY id"), chunks);
+    EXPECT_EQ(raw.Column("SELECT list FROM sample_chunks"), list);
+    EXPECT_EQ(FormOf(*DB().LoadWorkingCopy(id)), original);
+
+    XSampleDB::CloseDefault();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(itsPath.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DELETE FROM chunks WHERE id = (SELECT MAX(id) FROM chunks)", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    XSampleDB::OpenDefault(itsPath, XOpenMode::kOpenExisting);
+    EXPECT_NE(DB().CheckIntegrity(), XString("ok"));
+    EXPECT_EQ(ErrorOf([&] { DB().LoadWorkingCopy(id); }), kErrStreamCorrupt);
+
+    // A damaged chunk list: the chunks it may name are never dropped.
+    XSampleDB::CloseDefault();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(itsPath.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE sample_chunks SET list = list || X'010203'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    XSampleDB::OpenDefault(itsPath, XOpenMode::kOpenExisting);
+    EXPECT_EQ(ErrorOf([&] { DB().LoadWorkingCopy(id); }), kErrStreamCorrupt);
+    const SInt64 kept = raw.Number("SELECT count(*) FROM chunks");
+    const UInt32 other = AddSession(AddImage("other"), LargeSession(2500));
+    DB().DeleteSample(other);
+    EXPECT_GT(raw.Number("SELECT count(*) FROM chunks"), kept);  // the other session's chunks stay too
+    EXPECT_NE(DB().CheckIntegrity(), XString("ok"));
+}
+
+// A library written before chunks existed (schema 2: every form inline) is
+// read as it is and left untouched until a large form is stored; then it
+// gains the chunk tables in the same transaction, and undo still restores
+// its inline form byte for byte.
+TEST_F(SessionLibrary, ALibraryOfTheEarlierSchemaReadsAndMovesToChunksWhenWritten) {
+    XSampleDB::CloseDefault();
+    const std::filesystem::path old = itsDir / "schema2.lmlib";
+    std::unique_ptr<XDataMeasurementSession> made = LargeSession(3000);
+    const std::vector<UInt8> form = FormOf(*made);
+    const std::vector<UInt8> image = FormOf(ImageStandIn("image"));
+    const std::vector<UInt8> folder = FormOf(XDataFolder(XDataMeasurementSession::kSessionFolderName));
+    {
+        // The layout of schema 2, written with SQLite alone.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+        const char* schema = R"sql(
+PRAGMA journal_mode=WAL;
+CREATE TABLE library_info(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE samples(id INTEGER PRIMARY KEY AUTOINCREMENT, version INTEGER NOT NULL, name BLOB NOT NULL,
+  parent INTEGER NOT NULL, position INTEGER NOT NULL, child_type INTEGER NOT NULL, attached INTEGER NOT NULL,
+  data BLOB NOT NULL);
+CREATE INDEX samples_by_parent ON samples(parent, attached, position);
+CREATE TABLE sample_prefs(sample INTEGER NOT NULL REFERENCES samples(id) ON DELETE CASCADE,
+  section BLOB NOT NULL, key BLOB NOT NULL, value BLOB NOT NULL, PRIMARY KEY(sample, section, key));
+CREATE TABLE undo_steps(step INTEGER PRIMARY KEY AUTOINCREMENT, name BLOB NOT NULL);
+CREATE TABLE undo_samples(step INTEGER NOT NULL REFERENCES undo_steps(step) ON DELETE CASCADE,
+  id INTEGER NOT NULL, present INTEGER NOT NULL, version INTEGER, name BLOB, parent INTEGER, position INTEGER,
+  child_type INTEGER, attached INTEGER, data BLOB, PRIMARY KEY(step, id));
+CREATE TABLE undo_prefs(step INTEGER NOT NULL REFERENCES undo_steps(step) ON DELETE CASCADE,
+  sample INTEGER NOT NULL, section BLOB NOT NULL, key BLOB NOT NULL, value BLOB NOT NULL,
+  PRIMARY KEY(step, sample, section, key));
+INSERT INTO library_info VALUES('format', 'Legacy Measurements sample library'), ('schema', '2');
+)sql";
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        struct Row {
+            SInt64 id;
+            XVersion version;
+            const char* name;
+            SInt64 parent, childType;
+            const std::vector<UInt8>* data;
+        };
+        const Row rows[] = {{1, ImageStandIn::kVersion, "image", 0, 1, &image},
+                            {2, XDataFolder::kVersion, XDataMeasurementSession::kSessionFolderName, 1, 4, &folder},
+                            {3, XDataMeasurementSession::kVersion, "Many regions", 2, 4, &form}};
+        for (const Row& row : rows) {
+            sqlite3_stmt* stmt = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db,
+                                         "INSERT INTO samples(id, version, name, parent, position, child_type, "
+                                         "attached, data) VALUES(?1, ?2, CAST(?3 AS BLOB), ?4, 0, ?5, 1, ?6)",
+                                         -1, &stmt, nullptr),
+                      SQLITE_OK);
+            sqlite3_bind_int64(stmt, 1, row.id);
+            sqlite3_bind_int64(stmt, 2, row.version.GetWord());
+            sqlite3_bind_text(stmt, 3, row.name, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(stmt, 4, row.parent);
+            sqlite3_bind_int64(stmt, 5, row.childType);
+            sqlite3_bind_blob64(stmt, 6, row.data->data(), row.data->size(), SQLITE_STATIC);
+            EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+    }
+    const RawLibrary raw(old);
+    auto schema = [&raw] { return raw.Number("SELECT value FROM library_info WHERE key = 'schema'"); };
+    auto tables = [&raw] { return raw.Number("SELECT count(*) FROM sqlite_master WHERE name LIKE '%chunks%'"); };
+    XSampleDB::OpenDefault(old, XOpenMode::kOpenExisting);
+    EXPECT_EQ(FormOf(*DB().LoadWorkingCopy(3)), form);
+    EXPECT_EQ(XDataMeasurementSession::GetSessionIDs(1), (std::vector<UInt32>{3}));
+    EXPECT_EQ(DB().CheckIntegrity(), XString("ok"));
+    EXPECT_EQ(schema(), 2);
+    EXPECT_EQ(tables(), 0);
+
+    // A failed step that would have stored chunks leaves the old layout.
+    {
+        XUndoSample step("Cancelled");
+        XDBGetMutableSample<XDataMeasurementSession> session(3);
+        session->DeleteRows({1});
+        session.Commit();
+    }
+    EXPECT_EQ(schema(), 2);
+    EXPECT_EQ(tables(), 0);
+    EXPECT_EQ(raw.StoredForm(3), form);
+
+    std::vector<UInt8> edited;
+    {
+        XUndoSample step("Delete");
+        XDBGetMutableSample<XDataMeasurementSession> session(3);
+        session->DeleteRows({1});
+        edited = FormOf(*session);
+        session.Commit();
+        step.Commit();
+    }
+    EXPECT_EQ(schema(), 3);
+    EXPECT_GT(tables(), 0);
+    EXPECT_EQ(raw.StoredForm(3), edited);
+    DB().Undo();
+    EXPECT_EQ(raw.StoredForm(3), form);
+    EXPECT_EQ(raw.Number("SELECT length(data) FROM samples WHERE id = 3"), SInt64(form.size()));
+    EXPECT_EQ(raw.Number("SELECT count(*) FROM chunks"), 0);
+    EXPECT_EQ(DB().CheckIntegrity(), XString("ok"));
+
+    // A library of a later schema than this program's is refused.
+    XSampleDB::CloseDefault();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE library_info SET value = '4' WHERE key = 'schema'", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(ErrorOf([&] { XSampleDB::OpenDefault(old, XOpenMode::kOpenExisting); }), kErrLibraryTooNew);
+    XSampleDB::OpenDefault(itsPath);
 }
 
 TEST_F(SessionLibrary, SurfaceAreaRepairUsesTheImageCalibration) {

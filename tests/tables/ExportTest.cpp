@@ -2,9 +2,13 @@
 // layout.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fmt/format.h>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "TablesFixture.h"
@@ -234,6 +238,36 @@ TEST(ExactNumberText, ReadsBackToTheSameDouble) {
         EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value);
     }
     EXPECT_EQ(XString::FromDoubleExact(std::numeric_limits<double>::infinity()), "inf");
+
+    // Formatted in place, the text is the one the general formatter gives.
+    auto reference = [](double value) {
+        if (!std::isfinite(value)) return XString(value, 1, 1);
+        if (value == 0) return XString("0.0");
+        if (std::fabs(value) < 9007199254740992.0 && value == std::trunc(value))
+            return XString(fmt::format("{:.1f}", value));
+        return XString(fmt::format("{}", value));
+    };
+    std::vector<double> values = {std::nan(""),
+                                  -std::nan(""),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  -std::numeric_limits<double>::denorm_min(),
+                                  -9007199254740991.0,
+                                  9007199254740992.0,
+                                  -0.0};
+    std::mt19937_64 random(20261213);
+    for (int i = 0; i < 20000; ++i) {
+        UInt64 bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+        values.push_back(std::ldexp(double(random() % 2000000) - 1e6, int(random() % 80) - 40));
+        values.push_back(std::trunc(double(SInt64(random())) / double(1 << (random() % 20))));
+    }
+    for (double value : values) ASSERT_EQ(XString::FromDoubleExact(value), reference(value)) << value;
 }
 
 TEST_F(TablesTest, ExportsWriteNumbersInFullWhileTheScreenKeepsTheShortForm) {
