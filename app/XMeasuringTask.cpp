@@ -210,7 +210,7 @@ XMeasuringTask::Result XMeasuringTask::MeasureLabels(const std::filesystem::path
     // label in the channels, which the statistics strategies are then answered
     // from; unless the labels and channels do not fit the memory limit together,
     // when the channels are read after the labels are let go and walked object by object.
-    const std::vector<XMeasurementStrategy*> chosen = GetStrategies(kSourceDataVolume);
+    const std::vector<XMeasurementStrategyProtocol*> chosen = GetStrategies(kSourceDataVolume);
     const UInt64 channelBytes = [&] {
         const XDBGetSample<XImageSample> image(itsImageSampleID);
         return image->GetBounds().GetVolume() * image->GetComponentCount() * GetVoxelTypeSize(image->GetVoxelType()) *
@@ -218,7 +218,7 @@ XMeasuringTask::Result XMeasuringTask::MeasureLabels(const std::filesystem::path
     }();
     const bool intensities =
         XImageStack::GetHeldBytes() + labels->GetInfo().GetVolumeBytes() + channelBytes <= XImageStack::GetMemoryLimit() &&
-        std::any_of(chosen.begin(), chosen.end(), [](const XMeasurementStrategy* s) {
+        std::any_of(chosen.begin(), chosen.end(), [](const XMeasurementStrategyProtocol* s) {
             return (s->GetRequiredSourceData() & kSourceDataVolume) != 0;
         });
     std::optional<XLabelStatsPass> pass;
