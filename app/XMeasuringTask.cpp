@@ -211,16 +211,9 @@ XMeasuringTask::Result XMeasuringTask::MeasureLabels(const std::filesystem::path
     // from; unless the labels and channels do not fit the memory limit together,
     // when the channels are read after the labels are let go and walked object by object.
     const std::vector<XMeasurementStrategyProtocol*> chosen = GetStrategies(kSourceDataVolume);
-    const UInt64 channelBytes = [&] {
-        const XDBGetSample<XImageSample> image(itsImageSampleID);
-        return image->GetBounds().GetVolume() * image->GetComponentCount() * GetVoxelTypeSize(image->GetVoxelType()) *
-               image->GetChannelCount();
-    }();
-    const bool intensities =
-        XImageStack::GetHeldBytes() + labels->GetInfo().GetVolumeBytes() + channelBytes <= XImageStack::GetMemoryLimit() &&
-        std::any_of(chosen.begin(), chosen.end(), [](const XMeasurementStrategyProtocol* s) {
-            return (s->GetRequiredSourceData() & kSourceDataVolume) != 0;
-        });
+    const bool intensities = XImageStack::GetHeldBytes() + labels->GetInfo().GetVolumeBytes() + TimepointChannelBytes() <=
+                                 XImageStack::GetMemoryLimit() &&
+                             ReadsIntensities(chosen);
     std::optional<XLabelStatsPass> pass;
     return MeasureRegions(
         [&](UInt32 t) {
@@ -263,10 +256,36 @@ XMeasuringTask::Result XMeasuringTask::FindObjects(UInt32 channel, double thresh
         sessionName, "Find Objects");
 }
 
+bool XMeasuringTask::ReadsIntensities(const std::vector<XMeasurementStrategyProtocol*>& strategies) {
+    return std::any_of(strategies.begin(), strategies.end(), [](const XMeasurementStrategyProtocol* s) {
+        return (s->GetRequiredSourceData() & kSourceDataVolume) != 0;
+    });
+}
+
+UInt64 XMeasuringTask::TimepointChannelBytes() const {
+    const XDBGetSample<XImageSample> image(itsImageSampleID);
+    return image->GetBounds().GetVolume() * image->GetComponentCount() * GetVoxelTypeSize(image->GetVoxelType()) *
+           image->GetChannelCount();
+}
+
+// The intensity strategies read every channel of a timepoint at once. When
+// those do not fit the memory limit together, measuring would read the
+// channels again for every object (or fail halfway, depending on how the
+// threads meet), so it is refused before anything is read.
+void XMeasuringTask::CheckTimepointFitsMemory() const {
+    const UInt64 bytes = TimepointChannelBytes(), limit = XImageStack::GetMemoryLimit();
+    if (bytes > limit)
+        throw XException(kErrImageFile,
+                         XString::FromUTF8(fmt::format("{}: one timepoint's channels take {} bytes, which does not fit "
+                                                       "the memory limit of {} bytes",
+                                                       itsDataset->GetImagePath().string(), bytes, limit)));
+}
+
 XMeasuringTask::Result XMeasuringTask::MeasureRegions(const XRegionFinder& find, const XString& sessionName,
                                                       const XString& undoName) {
     Result result;
     result.itsStrategies = GetStrategies(kSourceDataVolume);
+    if (ReadsIntensities(result.itsStrategies)) CheckTimepointFitsMemory();
     const std::unique_ptr<XMeasurementSessionBuilderProtocol> session = NewSession(sessionName);
     std::vector<UInt32> timepoints = itsTimepoints;
     if (timepoints.empty())

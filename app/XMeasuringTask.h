@@ -112,6 +112,11 @@ private:
     // The regions found at a timepoint.
     using XRegionFinder = std::function<std::vector<XNamedRegion>(UInt32 timepoint)>;
 
+    static bool ReadsIntensities(const std::vector<XMeasurementStrategyProtocol*>& strategies);
+    // The bytes of all channels of one timepoint.
+    UInt64 TimepointChannelBytes() const;
+    // XException(kErrImageFile) when one timepoint's channels exceed the memory limit.
+    void CheckTimepointFitsMemory() const;
     // Finds the regions of every timepoint, measures them and stores the session.
     Result MeasureRegions(const XRegionFinder& find, const XString& sessionName, const XString& undoName);
     // A new session to fill, from the module. XException when no module is loaded.
