@@ -22,17 +22,24 @@ def main(path):
     tp = r["timepoints"]
     one = tp["timepoint_bytes"]
     runs = tp["runs"]
-    first = runs[0]
+    first, last = runs[0], runs[-1]
+    # The session grows with the timepoints (its objects are kept until it is
+    # stored); the peak's growth per timepoint between the first and the last
+    # run estimates it, and what is left is the image part of the peak.
+    spread = last["timepoints"] - first["timepoints"]
+    session_per_timepoint = (last["peak_rss_bytes"] - first["peak_rss_bytes"]) / spread if spread else 0
     for run in runs:
         per = run["processor"] / run["timepoints"]
         linear = per / (first["processor"] / first["timepoints"])
         peak = run["peak_rss_bytes"]
+        image_part = peak - session_per_timepoint * run["timepoints"]
         rows.append((f"`measure`, {run['timepoints']} timepoints, 1 thread: processor time "
                      f"{ms(run['processor'])} ({ms(per)} per timepoint, {linear:.2f} × the first row's); "
-                     f"peak memory {peak / MIB:,.0f} MiB",
-                     f"{peak / one:.2f} × one timepoint's data ({one / MIB:,.0f} MiB)",
-                     "peak ≤ 1.5 × one timepoint's data apart from the session; time linear",
-                     check(linear < 1.2)))
+                     f"peak memory {peak / MIB:,.0f} MiB, of which the session about "
+                     f"{session_per_timepoint * run['timepoints'] / MIB:,.0f} MiB",
+                     f"image part {image_part / one:.2f} × one timepoint's data ({one / MIB:,.0f} MiB)",
+                     "image part of the peak ≤ 1.5 × one timepoint's data; time per timepoint within 1.2 × the first row's",
+                     check(linear < 1.2 and image_part / one <= 1.5)))
     for task in ("measure", "colocalise"):
         t = r["threads"][task]
         speedup = t["1"]["wall"] / t["2"]["wall"]
