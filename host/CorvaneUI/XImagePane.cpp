@@ -30,12 +30,16 @@ void XImagePane::SetTransform(float zoom, XPointF origin) {
     itsOrigin = origin;
 }
 
+void XImagePane::SetAspect(float u, float v) {
+    if (u > 0 && v > 0 && std::isfinite(u) && std::isfinite(v)) itsAspect = {u, v};
+}
+
 XPointF XImagePane::PaneToCanvas(XPointF pane) const {
-    return {(pane.x - itsOrigin.x) * itsZoom, (pane.y - itsOrigin.y) * itsZoom};
+    return {(pane.x - itsOrigin.x) * itsZoom * itsAspect.x, (pane.y - itsOrigin.y) * itsZoom * itsAspect.y};
 }
 
 XPointF XImagePane::CanvasToPane(XPointF canvas) const {
-    return {canvas.x / itsZoom + itsOrigin.x, canvas.y / itsZoom + itsOrigin.y};
+    return {canvas.x / (itsZoom * itsAspect.x) + itsOrigin.x, canvas.y / (itsZoom * itsAspect.y) + itsOrigin.y};
 }
 
 XPointF XImagePane::VoxelCentreToCanvas(const X3DPoint& point) const {

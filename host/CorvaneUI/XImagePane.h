@@ -2,7 +2,9 @@
 // One 2D pane of a volume display: a plane through the volume (XY, XZ or
 // YZ) shown at a zoom and pan, with overlays drawn over it. Pane
 // coordinates (u, v): XY (x, y), XZ (x, z), YZ (z, y); voxel (u, v) covers
-// u .. u + 1, v .. v + 1. Canvas = (pane - origin) * zoom.
+// u .. u + 1, v .. v + 1. Canvas = (pane - origin) * zoom * aspect, where the
+// aspect (per pane axis, 1 by default) shows voxels that are longer along one
+// axis, such as the z of a calibrated stack, at their true proportions.
 #include <functional>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     // Zoom (canvas pixels per voxel, above 0) and the pane point shown at the canvas origin.
     void SetTransform(float zoom, XPointF origin);
     float GetZoom() const { return itsZoom; }
+    // Canvas length of a voxel along u and along v, relative to the zoom (above 0).
+    void SetAspect(float u, float v);
+    XPointF GetAspect() const { return itsAspect; }
     XPointF GetOrigin() const { return itsOrigin; }
     XPointF PaneToCanvas(XPointF pane) const;
     XPointF CanvasToPane(XPointF canvas) const;
@@ -53,6 +58,7 @@ public:
 private:
     Plane itsPlane;
     float itsZoom = 1.0f;
+    XPointF itsAspect{1.0f, 1.0f};
     XPointF itsOrigin;
     std::vector<XImageOverlay*> itsOverlays;
     std::function<void(bool)> itsRefreshHandler;

@@ -70,15 +70,34 @@ QImage QtImagePaneWidget::MakePlane() const {
     return image;
 }
 
+// Voxel proportions of the pane from the calibration: an XY pane shows x
+// against y, XZ x against z and YZ z against y, each relative to its shorter
+// axis, so that anisotropic stacks are not squashed in z. Bounded, so that a
+// wild calibration cannot make a pane a line.
+XPointF QtImagePaneWidget::GetAspect() const {
+    double x = 1, y = 1, z = 1;
+    itsOwner.GetView().GetCalibration(x, y, z);
+    auto valid = [](double c) { return std::isfinite(c) && c > 0 ? c : 1.0; };
+    x = valid(x), y = valid(y), z = valid(z);
+    double u = x, v = y;
+    if (itsPane.GetPlane() == XImagePane::Plane::kXZ) v = z;
+    else if (itsPane.GetPlane() == XImagePane::Plane::kYZ) u = z, v = y;
+    const double shorter = std::min(u, v);
+    return {float(std::clamp(u / shorter, 1.0, 20.0)), float(std::clamp(v / shorter, 1.0, 20.0))};
+}
+
 void QtImagePaneWidget::UpdateTransform() {
     const QSize size = GetPlaneSize();
     if (size.isEmpty()) return;
-    const float fit = std::min(float(width()) / float(size.width()), float(height()) / float(size.height()));
+    const XPointF aspect = GetAspect();
+    itsPane.SetAspect(aspect.x, aspect.y);
+    const float shownWidth = float(size.width()) * aspect.x, shownHeight = float(size.height()) * aspect.y;
+    const float fit = std::min(float(width()) / shownWidth, float(height()) / shownHeight);
     const float zoom = fit * itsZoom;
     // Centred, then panned.
-    const float left = (float(width()) - zoom * float(size.width())) / 2.0f + itsPan.x;
-    const float top = (float(height()) - zoom * float(size.height())) / 2.0f + itsPan.y;
-    itsPane.SetTransform(zoom, {-left / zoom, -top / zoom});
+    const float left = (float(width()) - zoom * shownWidth) / 2.0f + itsPan.x;
+    const float top = (float(height()) - zoom * shownHeight) / 2.0f + itsPan.y;
+    itsPane.SetTransform(zoom, {-left / (zoom * aspect.x), -top / (zoom * aspect.y)});
 }
 
 void QtImagePaneWidget::paintEvent(QPaintEvent*) {

@@ -26,6 +26,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Canvas proportions of a voxel along the pane's two axes, from the calibration.
+    XPointF GetAspect() const;
     void UpdateTransform();
 
     QtImageViewWidget& itsOwner;

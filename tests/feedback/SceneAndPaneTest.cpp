@@ -158,4 +158,16 @@ TEST(ImagePane, PanesMapVoxelsToTheirPlaneAndTheCanvas) {
     XPointF back = pane.CanvasToPane(centre);
     EXPECT_FLOAT_EQ(back.x, 12.5f);
     EXPECT_EQ(pane.PaneRectToCanvas(XRect{10, 20, 12, 21}), (XRect{0, 0, 8, 4}));
+
+    // A voxel four times longer along v (an XZ pane of a stack with z four
+    // times x) is drawn four times taller; mapping back gives the same voxel.
+    XImagePane tall(XImagePane::Plane::kXZ);
+    tall.SetTransform(2.0f, {0, 0});
+    tall.SetAspect(1.0f, 4.0f);
+    EXPECT_EQ(tall.PaneRectToCanvas(XRect{1, 1, 2, 2}), (XRect{2, 8, 4, 16}));
+    XPointF inside = tall.CanvasToPane({3.0f, 12.0f});
+    EXPECT_FLOAT_EQ(inside.x, 1.5f);
+    EXPECT_FLOAT_EQ(inside.y, 1.5f);
+    tall.SetAspect(0.0f, -1.0f);  // refused: the aspect stays
+    EXPECT_FLOAT_EQ(tall.GetAspect().y, 4.0f);
 }
