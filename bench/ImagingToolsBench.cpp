@@ -47,17 +47,23 @@ void BM_ScanLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanLabels)->Unit(benchmark::kMillisecond);
 
+// Both channels' statistics of every object, summed so that none is optimised away.
+template <typename Regions>
+double SumOfMeansTwoChannels(const Regions& objects) {
+    double total = 0;
+    for (const auto& object : objects)
+        for (const XVolume* channel : {&Data().GetNuclei(), &Data().GetSpotsChannel()}) {
+            XVolumeStatsTool tool(0);
+            tool.ApplyTool(*channel, object.itsRegion);
+            total += tool.GetMean(1);
+        }
+    return total;
+}
+
 void BM_StatisticsTwoChannels(benchmark::State& state) {
     Objects();
     for (auto _ : state) {
-        double total = 0;
-        for (const auto& object : Objects())
-            for (const XVolume* channel : {&Data().GetNuclei(), &Data().GetSpotsChannel()}) {
-                XVolumeStatsTool tool(0);
-                tool.ApplyTool(*channel, object.itsRegion);
-                total += tool.GetMean(1);
-            }
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(SumOfMeansTwoChannels(Objects()));
     }
     PerObject(state);
 }
@@ -76,14 +82,7 @@ void BM_ScanWithStatisticsTwoChannels(benchmark::State& state) {
         channels.push_back(view(Data().GetNuclei()));
         channels.push_back(view(Data().GetSpotsChannel()));
         const XLabelStatsPass pass(Data().GetLabels(), std::move(channels));
-        double total = 0;
-        for (const auto& object : pass.GetRegions())
-            for (const XVolume* channel : {&Data().GetNuclei(), &Data().GetSpotsChannel()}) {
-                XVolumeStatsTool tool(0);
-                tool.ApplyTool(*channel, object.itsRegion);
-                total += tool.GetMean(1);
-            }
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(SumOfMeansTwoChannels(pass.GetRegions()));
     }
     PerObject(state);
 }
