@@ -7,6 +7,7 @@
 #include <set>
 
 #include "XChartExport.h"
+#include "XFileWriting.h"
 #include "XChartingModule.h"
 #include "XCommand.h"
 #include "XDBGetSample.h"
@@ -321,9 +322,9 @@ int RunChartExport(const ExportOptions& options, XCommandContext& context) {
     const UInt32 id = ResolveChart(db, options.chart);
     XDBGetSample<XDataChart> chart(id);
     if (format == "csv")
-        WriteFileWhole(options.output, ChartToCsv(*chart));
+        WriteFileAtomically(options.output, {}, ChartToCsv(*chart));
     else if (format == "json")
-        WriteFileWhole(options.output, ChartToJson(*chart, id).dump(2) + "\n");
+        WriteFileAtomically(options.output, {}, ChartToJson(*chart, id).dump(2) + "\n");
     else
         DrawChartPicture(*chart, options.output, format, width, height);
     fmt::print("Exported chart {} \"{}\" as {} to {}\n", id, chart->GetName().ToUTF8(), format, options.output);

@@ -8,6 +8,7 @@
 
 #include "XCommand.h"
 #include "XException.h"
+#include "XFileWriting.h"
 #include "XRowList.h"
 #include "XSessionResolver.h"
 #include "XTableView.h"
@@ -24,31 +25,6 @@ struct Options {
     std::string encoding = "utf-8";
 };
 
-// Writes the bytes beside the target and renames them over it, so that a
-// failure leaves no partial file.
-void WriteFile(const std::filesystem::path& path, std::string_view head, std::string_view bytes) {
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file.write(head.data(), static_cast<std::streamsize>(head.size()));
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.flush();
-        if (!file) {
-            file.close();
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw XException(kErrFile, XString::FromUTF8(path.string()));
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        throw XException(kErrFile, XString::FromUTF8(path.string()));
-    }
-}
-
 int RunExport(const Options& options, XCommandContext& context) {
     XSampleDB& db = context.OpenLibrary();
     XTableView view(ResolveSession(db, options.session), XTableView::ParseView(options.view));
@@ -57,9 +33,9 @@ int RunExport(const Options& options, XCommandContext& context) {
     // The table after an empty line, written without copying it whole again.
     const XString text = view.Export(options.format == "csv");
     if (options.encoding == "windows-1252")
-        WriteFile(options.output, "\r\n", std::string_view(text.data(), text.size()));
+        WriteFileAtomically(options.output, "\r\n", std::string_view(text.data(), text.size()));
     else
-        WriteFile(options.output, "\r\n", text.ToUTF8());
+        WriteFileAtomically(options.output, "\r\n", text.ToUTF8());
     fmt::print("Exported {} rows of the {} table to {}\n", view.GetOutputRows().size(),
                XTableView::GetViewName(view.GetView()), options.output);
     return 0;

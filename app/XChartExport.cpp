@@ -102,28 +102,6 @@ nlohmann::json ChartToJson(const XDataChart& chart, unsigned id) {
     return json;
 }
 
-void WriteFileWhole(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.flush();
-        if (!file) {
-            file.close();
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw XException(kErrFile, XString::FromUTF8("cannot write " + path.string()));
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        throw XException(kErrFile, XString::FromUTF8("cannot write " + path.string()));
-    }
-}
-
 std::filesystem::path FindChartDrawingLibrary() {
     if (const char* chosen = std::getenv("LEGACY_MEASUREMENTS_CHART_DRAWING"); chosen && *chosen) return chosen;
     return LibraryFolder() / kChartDrawLibraryName;

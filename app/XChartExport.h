@@ -19,5 +19,3 @@ std::filesystem::path FindChartDrawingLibrary();
 // is not installed or cannot draw; no partial file is left.
 void DrawChartPicture(const XDataChart& chart, const std::filesystem::path& path, const std::string& format,
                       int width, int height);
-// Writes bytes beside the target and renames them over it.
-void WriteFileWhole(const std::filesystem::path& path, const std::string& bytes);
