@@ -13,6 +13,7 @@
 #include "XChartView.h"
 #include "XDBGetSample.h"
 #include "XDataChart.h"
+#include "XFileWriting.h"
 #include "XLibraryView.h"
 #include "XViewManager.h"
 
@@ -50,7 +51,7 @@ void ExportChart(QtMainWindow& window) {
         XDBGetSample<XDataChart> chart(view->GetChartID());
         const std::filesystem::path file = path.toStdString();
         if (filter.startsWith(QLatin1String("Comma"))) {
-            WriteFileWhole(file, ChartToCsv(*chart));
+            WriteFileAtomically(file, {}, ChartToCsv(*chart));
             return;
         }
         const XChartPicture picture(*chart, view->size().expandedTo(QSize(400, 300)));
