@@ -177,6 +177,9 @@ private:
     void MeasureTimepoints();
     void Threads();
     void LargeSession();
+    // A library holding a session of `count` copies of the measured objects,
+    // shown, exported and summarised; with `edits`, also edited and undone.
+    json SessionRun(const std::vector<XRegionMeasurementObject>& measured, UInt32 count, bool edits);
     void LongestPath();
 
     Options itsOptions;
@@ -260,6 +263,37 @@ void XScaleBench::LargeSession() {
     const XImageStack labels(itsFiles.itsLabels), image(itsFiles.itsImage);
     const XStackDataset dataset(&image, image.GetBounds(), image.GetInfo().itsChannelCount);
     const auto regions = XLabelScanner::ScanLabels(*labels.GetVolume(1, 1));
+    XRegionStatsMemntStgy stats;
+    XCentroidMemntStgy centroid;
+    const XMeasurementContext context(&dataset, 1);
+    std::vector<XRegionMeasurementObject> measured;
+    for (const auto& r : regions) {
+        measured.emplace_back(SInt32(r.itsLabel), XString("Region"), r.itsRegion);
+        stats.Measure(measured.back(), context);
+        centroid.Measure(measured.back(), context);
+    }
+    // The scaling in the number of objects: 10^3, 10^4 and the full count,
+    // which alone is also edited.
+    json sizes = json::array();
+    std::vector<UInt32> counts;
+    for (UInt32 smaller : {1000u, 10000u})
+        if (UInt64(smaller) * 10 <= itsOptions.objects) counts.push_back(smaller);
+    counts.push_back(itsOptions.objects);
+    for (UInt32 count : counts) {
+        const bool largest = count == counts.back();
+        json run = SessionRun(measured, count, largest);
+        json shown = run["commands"];
+        for (const char* edit : {"delete", "delete_again", "undo"}) shown.erase(edit);
+        sizes.push_back({{"objects", count},
+                         {"session_bytes", run["session_bytes"]},
+                         {"read_bytes_seconds", run["read_bytes_seconds"]},
+                         {"commands", shown}});
+        if (largest) itsResult["session"] = run;
+    }
+    itsResult["session_sizes"] = sizes;
+}
+
+json XScaleBench::SessionRun(const std::vector<XRegionMeasurementObject>& measured, UInt32 count, bool edits) {
     const fs::path library = itsOptions.work / "scale-session.lmlib";
     RemoveLibrary(library);
     UInt32 sessionID = 0;
@@ -269,23 +303,14 @@ void XScaleBench::LargeSession() {
             db.AddSample(std::make_unique<XDataFolder>("Image"), XSampleDB::kRoot, -1, XSampleDB::kChildTypeNormal),
             true);
         auto session = std::make_unique<XDataMeasurementSession>("Many objects");
-        XRegionStatsMemntStgy stats;
-        XCentroidMemntStgy centroid;
-        const XMeasurementContext context(&dataset, 1);
-        std::vector<XRegionMeasurementObject> measured;
-        for (const auto& r : regions) {
-            measured.emplace_back(SInt32(r.itsLabel), XString("Region"), r.itsRegion);
-            stats.Measure(measured.back(), context);
-            centroid.Measure(measured.back(), context);
-        }
-        for (UInt32 id = 1; id <= itsOptions.objects; ++id) {
+        for (UInt32 id = 1; id <= count; ++id) {
             const XRegionMeasurementObject& source = measured[(id - 1) % measured.size()];
             std::unique_ptr<XMeasurementObject> copy = source.CloneObject();
             copy->SetID(SInt32(id));
             copy->SetName(XString("Region " + std::to_string(id)));
             session->AddRow(*copy);
         }
-        session->SetCounter(XDataMeasurementSession::kNextObjectID, itsOptions.objects + 1);
+        session->SetCounter(XDataMeasurementSession::kNextObjectID, count + 1);
         sessionID = db.AddSample(std::move(session), folder, -1, XSampleDB::kChildTypeDerived);
         XSampleDB::CloseDefault();
     }
@@ -307,21 +332,25 @@ void XScaleBench::LargeSession() {
     commands["table"] = Cli({"table", id, "--format", "tsv"}, library);
     commands["export"] = Cli({"export", id, "--format", "csv", "--output", csv.string()}, library);
     commands["summary"] = Cli({"table", id, "--view", "summary"}, library);
-    // Two steps: the first may grow the file by the session's new copy; later ones reuse the pages freed.
-    const UInt64 before = LibraryBytes(library);
-    commands["delete"] = Cli({"delete-objects", id, "--rows", "5000"}, library);
-    const UInt64 afterDelete = LibraryBytes(library);
-    commands["delete_again"] = Cli({"delete-objects", id, "--rows", "6000"}, library);
-    const UInt64 afterSecond = LibraryBytes(library);
-    commands["undo"] = Cli({"undo"}, library);
-    const UInt64 afterUndo = LibraryBytes(library);
-    itsResult["session"] = {{"objects", itsOptions.objects},       {"session_bytes", sessionBytes},
-                            {"read_bytes_seconds", readSeconds},    {"commands", commands},
-                            {"library_bytes_before", before},       {"library_bytes_after_delete", afterDelete},
-                            {"library_bytes_after_second_delete", afterSecond},
-                            {"library_bytes_after_undo", afterUndo}};
     fs::remove(csv);
+    json result = {{"objects", count}, {"session_bytes", sessionBytes}, {"read_bytes_seconds", readSeconds}};
+    if (edits) {
+        // Two steps: the first may grow the file by the session's new copy; later ones reuse the pages freed.
+        const UInt64 before = LibraryBytes(library);
+        commands["delete"] = Cli({"delete-objects", id, "--rows", std::to_string(count / 20)}, library);
+        const UInt64 afterDelete = LibraryBytes(library);
+        commands["delete_again"] = Cli({"delete-objects", id, "--rows", std::to_string(count / 20 + count / 100)}, library);
+        const UInt64 afterSecond = LibraryBytes(library);
+        commands["undo"] = Cli({"undo"}, library);
+        const UInt64 afterUndo = LibraryBytes(library);
+        result.update({{"library_bytes_before", before},
+                       {"library_bytes_after_delete", afterDelete},
+                       {"library_bytes_after_second_delete", afterSecond},
+                       {"library_bytes_after_undo", afterUndo}});
+    }
+    result["commands"] = commands;
     if (!itsOptions.keep) RemoveLibrary(library);
+    return result;
 }
 
 // The longest path of a random branched line of many nodes (a random tree:

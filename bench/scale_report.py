@@ -72,6 +72,18 @@ def main(path):
     print("|---|---:|---|---|")
     for row in rows:
         print("| " + " | ".join(row) + " |")
+    sizes = r.get("session_sizes", [])
+    if sizes:
+        print()
+        print("| Objects in the session | stored | reading its bytes | `table` | `export` | summary |")
+        print("|---:|---:|---:|---:|---:|---:|")
+        for size in sizes:
+            read = size["read_bytes_seconds"]
+            cells = [f"{size['objects']:,}", f"{size['session_bytes'] / MIB:,.2f} MiB", ms(read)]
+            for name in ("table", "export", "summary"):
+                c = size["commands"][name]
+                cells.append(f"{ms(c['processor'])} ({c['processor'] / read:.1f}×)")
+            print("| " + " | ".join(cells) + " |")
 
 
 if __name__ == "__main__":
