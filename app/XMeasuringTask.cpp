@@ -216,6 +216,7 @@ XMeasuringTask::Result XMeasuringTask::MeasureLabels(const std::filesystem::path
                              ReadsIntensities(chosen);
     std::optional<XLabelStatsPass> pass;
     return MeasureRegions(
+        chosen,
         [&](UInt32 t) {
             pass.reset();
             pass.emplace(*labels->GetVolume(t, 1),
@@ -246,6 +247,7 @@ XMeasuringTask::Result XMeasuringTask::FindObjects(UInt32 channel, double thresh
     finder.SetMinimumVoxelCount(std::max<UInt64>(minimumVoxels, 1));
     finder.SetConnectivity(26);
     return MeasureRegions(
+        GetStrategies(kSourceDataVolume),
         [&](UInt32 t) {
             std::vector<XNamedRegion> found;
             UInt32 number = 0;
@@ -281,10 +283,11 @@ void XMeasuringTask::CheckTimepointFitsMemory() const {
                                                        itsDataset->GetImagePath().string(), bytes, limit)));
 }
 
-XMeasuringTask::Result XMeasuringTask::MeasureRegions(const XRegionFinder& find, const XString& sessionName,
+XMeasuringTask::Result XMeasuringTask::MeasureRegions(const std::vector<XMeasurementStrategyProtocol*>& strategies,
+                                                      const XRegionFinder& find, const XString& sessionName,
                                                       const XString& undoName) {
     Result result;
-    result.itsStrategies = GetStrategies(kSourceDataVolume);
+    result.itsStrategies = strategies;
     if (ReadsIntensities(result.itsStrategies)) CheckTimepointFitsMemory();
     const std::unique_ptr<XMeasurementSessionBuilderProtocol> session = NewSession(sessionName);
     std::vector<UInt32> timepoints = itsTimepoints;

@@ -117,8 +117,9 @@ private:
     UInt64 TimepointChannelBytes() const;
     // XException(kErrImageFile) when one timepoint's channels exceed the memory limit.
     void CheckTimepointFitsMemory() const;
-    // Finds the regions of every timepoint, measures them and stores the session.
-    Result MeasureRegions(const XRegionFinder& find, const XString& sessionName, const XString& undoName);
+    // Finds the regions of every timepoint, measures them with the strategies and stores the session.
+    Result MeasureRegions(const std::vector<XMeasurementStrategyProtocol*>& strategies, const XRegionFinder& find,
+                          const XString& sessionName, const XString& undoName);
     // A new session to fill, from the module. XException when no module is loaded.
     static std::unique_ptr<XMeasurementSessionBuilderProtocol> NewSession(const XString& name);
     // Stores the session in the sample's sessions folder as one undo step; its ID.
