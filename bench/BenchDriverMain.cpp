@@ -36,16 +36,13 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <ctime>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "TestHost.h"
 #include "XArithmeticHelper.h"
 #include "XArithmeticOperation.h"
 #include "XBenchDataGenerator.h"
+#include "XBenchTiming.h"
 #include "XCentroidMemntStgy.h"
 #include "XDBGetSample.h"
 #include "XDataFolder.h"
@@ -83,15 +80,6 @@ double Median(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     const size_t n = samples.size();
     return n == 0 ? 0.0 : n % 2 ? samples[n / 2] : 0.5 * (samples[n / 2 - 1] + samples[n / 2]);
-}
-
-// The processor time this process has used. On a machine shared with other
-// work the wall time mostly measures the others; the processor time of a
-// single-threaded task does not.
-double ProcessorSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // Runs `work` once to warm up and then `repeat` times, timing each run: the
@@ -177,31 +165,6 @@ std::unique_ptr<XDataMeasurementSession> MakeSession(const XString& name,
     }
     session->SetCounter(XDataMeasurementSession::kNextObjectID, UInt32(objects.size() + 1));
     return session;
-}
-
-struct XChildRun {
-    double wall, processor;
-    UInt64 peakBytes;
-};
-
-// Runs the program with the arguments: its wall and processor time and peak resident memory.
-XChildRun RunChild(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout)) _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw XException(kErrBadArgument, XString("the command failed: " + args.front()));
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
-    return {Seconds(start), seconds(usage.ru_utime) + seconds(usage.ru_stime), UInt64(usage.ru_maxrss) * 1024};
 }
 
 class XDriver {

@@ -13,10 +13,8 @@
 // ratios compare runs of the same invocation of this program. Prints one
 // JSON object.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
 #include <functional>
@@ -25,13 +23,11 @@
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "TestHost.h"
 #include "XBenchDataGenerator.h"
+#include "XBenchTiming.h"
 #include "XCentroidMemntStgy.h"
 #include "XDataFolder.h"
 #include "XDataMeasurementSession.h"
@@ -50,7 +46,6 @@
 #include "XVolumeSelectionProtocol.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
 using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
@@ -62,35 +57,10 @@ struct Options {
     bool keep = false;              // keep the large session's library (for profiling)
 };
 
-double ProcessorSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
-// A child run of the program: wall and processor seconds, peak resident bytes.
-json RunChild(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout)) _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::string line;
-        for (const std::string& a : args) line += a + " ";
-        throw XException(kErrBadArgument, XString("the command failed: " + line));
-    }
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
-    return {{"wall", std::chrono::duration<double>(Clock::now() - start).count()},
-            {"processor", seconds(usage.ru_utime) + seconds(usage.ru_stime)},
-            {"peak_rss_bytes", UInt64(usage.ru_maxrss) * 1024}};
+// A child run of the program as a result row: wall and processor seconds, peak resident bytes.
+json RunChildRow(const std::vector<std::string>& args) {
+    const XChildRun run = RunChild(args);
+    return {{"wall", run.wall}, {"processor", run.processor}, {"peak_rss_bytes", run.peakBytes}};
 }
 
 // The volumes of a stack (or none) as measuring sees them, with a calibration.
@@ -172,7 +142,7 @@ private:
         std::fprintf(stderr, "bench-scale:");
         for (size_t i = 3; i < args.size(); ++i) std::fprintf(stderr, " %s", args[i].c_str());
         std::fprintf(stderr, "\n");
-        return RunChild(args);
+        return RunChildRow(args);
     }
     void MeasureTimepoints();
     void Threads();
