@@ -25,21 +25,21 @@ def main(path):
     first, last = runs[0], runs[-1]
     # The session grows with the timepoints (its objects are kept until it is
     # stored); the peak's growth per timepoint between the first and the last
-    # run estimates it, and what is left is the image part of the peak.
+    # run estimates it, and what is left is the images' share of the peak.
     spread = last["timepoints"] - first["timepoints"]
     session_per_timepoint = (last["peak_rss_bytes"] - first["peak_rss_bytes"]) / spread if spread else 0
     for run in runs:
         per = run["processor"] / run["timepoints"]
         linear = per / (first["processor"] / first["timepoints"])
         peak = run["peak_rss_bytes"]
-        image_part = peak - session_per_timepoint * run["timepoints"]
+        image_share = peak - session_per_timepoint * run["timepoints"]
         rows.append((f"`measure`, {run['timepoints']} timepoints, 1 thread: processor time "
                      f"{ms(run['processor'])} ({ms(per)} per timepoint, {linear:.2f} × the first row's); "
                      f"peak memory {peak / MIB:,.0f} MiB, of which the session about "
                      f"{session_per_timepoint * run['timepoints'] / MIB:,.0f} MiB",
-                     f"image part {image_part / one:.2f} × one timepoint's data ({one / MIB:,.0f} MiB)",
-                     "image part of the peak ≤ 1.5 × one timepoint's data; time per timepoint within 1.2 × the first row's",
-                     check(linear < 1.2 and image_part / one <= 1.5)))
+                     f"images' share {image_share / one:.2f} × one timepoint's data ({one / MIB:,.0f} MiB)",
+                     "images' share of the peak ≤ 1.5 × one timepoint's data; time per timepoint within 1.2 × the first row's",
+                     check(linear < 1.2 and image_share / one <= 1.5)))
     for task in ("measure", "colocalise"):
         t = r["threads"][task]
         speedup = t["1"]["wall"] / t["2"]["wall"]
