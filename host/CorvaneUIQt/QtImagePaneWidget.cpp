@@ -39,35 +39,12 @@ QSize QtImagePaneWidget::GetPlaneSize() const {
 }
 
 QImage QtImagePaneWidget::MakePlane() const {
-    XImageView& view = itsOwner.GetView();
     const QSize size = GetPlaneSize();
-    QImage image(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    if (size.isEmpty()) return image;
-    const SInt32 plane = PlaneOf(itsPane, view.GetCursor());
-    std::vector<float> sum(size_t(size.width()) * size_t(size.height()) * 3, 0.0f);
-    for (UInt32 c = 0; c < view.GetChannelCount(); ++c) {
-        std::unique_ptr<XVolume> volume = view.GetVolume(view.GetCurrentTimepoint(), c + 1);
-        if (!volume) continue;
-        const auto [low, high] = itsOwner.GetChannelRange(c);
-        const UInt32 colour = QtImageViewWidget::GetChannelColour(c);
-        const float rgb[3] = {float((colour >> 16) & 0xFF), float((colour >> 8) & 0xFF), float(colour & 0xFF)};
-        for (int v = 0; v < size.height(); ++v)
-            for (int u = 0; u < size.width(); ++u) {
-                const X3DPoint p = itsPane.Translate2DTo3D(u, v, plane);
-                const float level = float(std::clamp((volume->GetValue(p.x, p.y, p.z) - low) / (high - low), 0.0, 1.0));
-                float* out = &sum[(size_t(v) * size_t(size.width()) + size_t(u)) * 3];
-                for (int k = 0; k < 3; ++k) out[k] += level * rgb[k];
-            }
-    }
-    for (int v = 0; v < size.height(); ++v) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(v));
-        for (int u = 0; u < size.width(); ++u) {
-            const float* in = &sum[(size_t(v) * size_t(size.width()) + size_t(u)) * 3];
-            line[u] = qRgb(int(std::min(in[0], 255.0f)), int(std::min(in[1], 255.0f)), int(std::min(in[2], 255.0f)));
-        }
-    }
-    return image;
+    const SInt32 plane = PlaneOf(itsPane, itsOwner.GetView().GetCursor());
+    return itsOwner.ComposeChannels(size.width(), size.height(), [&](const XVolume& volume, int u, int v) {
+        const X3DPoint p = itsPane.Translate2DTo3D(u, v, plane);
+        return volume.GetValue(p.x, p.y, p.z);
+    });
 }
 
 // Voxel proportions of the pane from the calibration: an XY pane shows x

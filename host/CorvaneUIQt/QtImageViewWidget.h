@@ -5,15 +5,20 @@
 // projection and the feedback root (a note instead where the platform has
 // no GL), and a timepoint slider. Channels are
 // drawn in their colours with automatic contrast from their intensities.
+#include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "X3DPoint.h"
+#include "XImageView.h"
+#include "XVolume.h"
 
 class QLabel;
 class QSlider;
-class XImageView;
 class QtImagePaneWidget;
 class QtScenePaneWidget;
 
@@ -35,6 +40,12 @@ public:
     static UInt32 GetChannelColour(UInt32 channel);
     void SetChannelRange(UInt32 channel, double low, double high);
     std::pair<double, double> GetChannelRange(UInt32 channel);
+    // The channels of the current timepoint composed into one width x height
+    // picture: `sample(volume, x, y)` gives a channel's value at a pixel,
+    // which adds the channel's colour in proportion to where the value lies
+    // in the channel's display range.
+    template <typename Sample>
+    QImage ComposeChannels(int width, int height, Sample sample);
 
     // Moves the cursor and the timepoint sliders to follow the view.
     void SyncControls();
@@ -49,3 +60,32 @@ private:
     std::map<UInt32, std::pair<double, double>> itsRanges;  // per channel, for the current timepoint
     UInt32 itsRangesTimepoint = 0;
 };
+
+template <typename Sample>
+QImage QtImageViewWidget::ComposeChannels(int width, int height, Sample sample) {
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    if (width <= 0 || height <= 0) return image;
+    std::vector<float> sum(size_t(width) * size_t(height) * 3, 0.0f);
+    for (UInt32 c = 0; c < itsView.GetChannelCount(); ++c) {
+        const std::unique_ptr<XVolume> volume = itsView.GetVolume(itsView.GetCurrentTimepoint(), c + 1);
+        if (!volume) continue;
+        const auto [low, high] = GetChannelRange(c);
+        const UInt32 colour = GetChannelColour(c);
+        const float rgb[3] = {float((colour >> 16) & 0xFF), float((colour >> 8) & 0xFF), float(colour & 0xFF)};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const float level = float(std::clamp((sample(*volume, x, y) - low) / (high - low), 0.0, 1.0));
+                float* out = &sum[(size_t(y) * size_t(width) + size_t(x)) * 3];
+                for (int k = 0; k < 3; ++k) out[k] += level * rgb[k];
+            }
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const float* in = &sum[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            line[x] = qRgb(int(std::min(in[0], 255.0f)), int(std::min(in[1], 255.0f)), int(std::min(in[2], 255.0f)));
+        }
+    }
+    return image;
+}

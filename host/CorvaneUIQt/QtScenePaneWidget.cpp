@@ -6,6 +6,7 @@
 #include <QOpenGLVersionFunctionsFactory>
 #include <QWheelEvent>
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 #include "QtImageViewWidget.h"
@@ -39,32 +40,15 @@ void QtScenePaneWidget::initializeGL() {
 }
 
 QImage QtScenePaneWidget::MakeProjection() const {
-    XImageView& view = itsOwner.GetView();
-    const X3DRect b = view.GetDatasetBounds();
-    QImage image(std::max(b.GetWidth(), 1), std::max(b.GetHeight(), 1), QImage::Format_RGBA8888);
-    image.fill(Qt::black);
-    std::vector<float> sum(size_t(image.width()) * size_t(image.height()) * 3, 0.0f);
-    for (UInt32 c = 0; c < view.GetChannelCount(); ++c) {
-        std::unique_ptr<XVolume> volume = view.GetVolume(view.GetCurrentTimepoint(), c + 1);
-        if (!volume) continue;
-        const auto [low, high] = itsOwner.GetChannelRange(c);
-        const UInt32 colour = QtImageViewWidget::GetChannelColour(c);
-        const float rgb[3] = {float((colour >> 16) & 0xFF), float((colour >> 8) & 0xFF), float(colour & 0xFF)};
-        for (SInt32 y = b.itsTop; y < b.itsBottom; ++y)
-            for (SInt32 x = b.itsLeft; x < b.itsRight; ++x) {
-                double peak = low;
-                for (SInt32 z = b.itsFront; z < b.itsBack; ++z) peak = std::max(peak, volume->GetValue(x, y, z));
-                const float level = float(std::clamp((peak - low) / (high - low), 0.0, 1.0));
-                float* out = &sum[(size_t(y - b.itsTop) * size_t(image.width()) + size_t(x - b.itsLeft)) * 3];
-                for (int k = 0; k < 3; ++k) out[k] += level * rgb[k];
-            }
-    }
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const float* in = &sum[(size_t(y) * size_t(image.width()) + size_t(x)) * 3];
-            image.setPixel(x, y, qRgb(int(std::min(in[0], 255.0f)), int(std::min(in[1], 255.0f)), int(std::min(in[2], 255.0f))));
-        }
-    return image;
+    const X3DRect b = itsOwner.GetView().GetDatasetBounds();
+    // The maximum along z of each (x, y): the projection the texture shows.
+    const QImage image = itsOwner.ComposeChannels(b.GetWidth(), b.GetHeight(), [&](const XVolume& volume, int x, int y) {
+        double peak = -std::numeric_limits<double>::infinity();
+        for (SInt32 z = b.itsFront; z < b.itsBack; ++z)
+            peak = std::max(peak, volume.GetValue(b.itsLeft + x, b.itsTop + y, z));
+        return peak;
+    });
+    return image.convertToFormat(QImage::Format_RGBA8888);
 }
 
 void QtScenePaneWidget::paintGL() {
