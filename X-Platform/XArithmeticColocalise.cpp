@@ -3,7 +3,6 @@
 #include "X3DObjectFinder.h"
 #include "XArithmeticOutput.h"
 #include "XDBGetSample.h"
-#include "XParallel.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
 #include "XTimepointRegions.h"
@@ -32,30 +31,20 @@ void XArithmeticColocalise::DoOperation(const std::set<double>& timepoints) {
         // core; the results are taken in the objects' order, as on one thread.
         std::vector<XRegionBufferList> found(objectsOne.size());
         std::vector<char> touchesOne(objectsOne.size(), 0);
-        XParallel::ForEach(
-            objectsOne.size(),
-            [&](size_t k) {
-                const X3DRegion& region = objectsOne[k]->GetRegion();
-                std::vector<UInt32> mine;
-                regionsTwo.FindCandidates(t, region.GetBounds(), mine);
-                bool touches = false;
-                for (UInt32 j : mine) touches |= RegionsTouchCollectingOverlap(region, objectsTwo[j]->GetRegion(), found[k]);
-                touchesOne[k] = touches;
-            },
-            ProgressTo(progress));
+        ForEachWithCandidates(objectsOne, regionsTwo, t, progress,
+                              [&](size_t k, const X3DRegion& region, const std::vector<UInt32>& candidates) {
+                                  bool touches = false;
+                                  for (UInt32 j : candidates)
+                                      touches |= RegionsTouchCollectingOverlap(region, objectsTwo[j]->GetRegion(), found[k]);
+                                  touchesOne[k] = touches;
+                              });
         for (size_t k = 0; k < objectsOne.size(); ++k) {
             (touchesOne[k] ? touching : oneAlone).AddCopy(*objectsOne[k]);
             for (auto& buffer : found[k]) overlaps.push_back(std::move(buffer));
         }
         progress.Increment(UInt32(n - objectsOne.size()));
 
-        const std::vector<char> touchesTwo = TestEach(objectsTwo, progress, [&](const X3DRegion& region) {
-            std::vector<UInt32> mine;
-            regionsOne.FindCandidates(t, region.GetBounds(), mine);
-            for (UInt32 i : mine)
-                if (RegionsTouch(objectsOne[i]->GetRegion(), region)) return true;
-            return false;
-        });
+        const std::vector<char> touchesTwo = AnyCandidate(objectsTwo, regionsOne, t, progress, RegionsTouch);
         for (size_t k = 0; k < objectsTwo.size(); ++k) (touchesTwo[k] ? touching : twoAlone).AddCopy(*objectsTwo[k]);
         progress.Increment(UInt32(m - objectsTwo.size()));
 

@@ -2,7 +2,6 @@
 
 #include "XArithmeticOutput.h"
 #include "XDBGetSample.h"
-#include "XParallel.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
 #include "XTimepointRegions.h"
@@ -28,17 +27,13 @@ void XArithmeticInternalise::DoOperation(const std::set<double>& timepoints) {
         // the outputs are then made in the containers' order, as on one thread.
         std::vector<std::vector<UInt32>> held(objectsOne.size());
         std::vector<XRegionBufferList> collected(objectsOne.size());
-        XParallel::ForEach(
-            objectsOne.size(),
-            [&](size_t k) {
-                const X3DRegion& region = objectsOne[k]->GetRegion();
-                // Every object is tested, whether or not an earlier container holds it.
-                std::vector<UInt32> mine;
-                regionsTwo.FindCandidates(t, region.GetBounds(), mine);
-                for (UInt32 j : mine)
-                    if (RegionContainsCollecting(region, objectsTwo[j]->GetRegion(), collected[k])) held[k].push_back(j);
-            },
-            ProgressTo(progress));
+        // Every object is tested, whether or not an earlier container holds it.
+        ForEachWithCandidates(objectsOne, regionsTwo, t, progress,
+                              [&](size_t k, const X3DRegion& region, const std::vector<UInt32>& candidates) {
+                                  for (UInt32 j : candidates)
+                                      if (RegionContainsCollecting(region, objectsTwo[j]->GetRegion(), collected[k]))
+                                          held[k].push_back(j);
+                              });
         for (size_t k = 0; k < objectsOne.size(); ++k) {
             const XRegionMeasurementObject* container = objectsOne[k];
             for (UInt32 j : held[k]) {
@@ -61,13 +56,7 @@ void XArithmeticInternalise::DoOperation(const std::set<double>& timepoints) {
         }
         progress.Increment(UInt32(n - objectsOne.size()));
 
-        const std::vector<char> inside = TestEach(objectsTwo, progress, [&](const X3DRegion& region) {
-            std::vector<UInt32> mine;
-            regionsOne.FindCandidates(t, region.GetBounds(), mine);
-            for (UInt32 i : mine)
-                if (RegionContains(objectsOne[i]->GetRegion(), region)) return true;
-            return false;
-        });
+        const std::vector<char> inside = AnyCandidate(objectsTwo, regionsOne, t, progress, RegionContains);
         for (size_t k = 0; k < objectsTwo.size(); ++k)
             if (!inside[k]) outside.AddCopy(*objectsTwo[k]);
         progress.Increment(UInt32(m - objectsTwo.size()));

@@ -1,5 +1,7 @@
 #include "XArithmeticOperation.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "XMeasurementContext.h"
 #include "XMeasurementStrategy.h"
 #include "XParallel.h"
+#include "XTimepointRegions.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
@@ -87,11 +90,30 @@ std::function<void(size_t)> XArithmeticOperation::ProgressTo(XProgress& progress
     };
 }
 
-std::vector<char> XArithmeticOperation::TestEach(const std::vector<const XRegionMeasurementObject*>& objects,
-                                                 XProgress& progress,
-                                                 const std::function<bool(const X3DRegion&)>& test) {
-    std::vector<char> answers(objects.size(), 0);
+void XArithmeticOperation::ForEachWithCandidates(const std::vector<const XRegionMeasurementObject*>& objects,
+                                                 const XTimepointRegions& others, double t, XProgress& progress,
+                                                 const CandidateVisit& visit) {
     XParallel::ForEach(
-        objects.size(), [&](size_t k) { answers[k] = test(objects[k]->GetRegion()); }, ProgressTo(progress));
+        objects.size(),
+        [&](size_t k) {
+            const X3DRegion& region = objects[k]->GetRegion();
+            std::vector<UInt32> candidates;
+            others.FindCandidates(t, region.GetBounds(), candidates);
+            visit(k, region, candidates);
+        },
+        ProgressTo(progress));
+}
+
+std::vector<char> XArithmeticOperation::AnyCandidate(const std::vector<const XRegionMeasurementObject*>& objects,
+                                                     const XTimepointRegions& others, double t, XProgress& progress,
+                                                     const std::function<bool(const X3DRegion&, const X3DRegion&)>& test) {
+    std::vector<char> answers(objects.size(), 0);
+    const std::vector<const XRegionMeasurementObject*>& othersAtT = others.GetObjects(t);
+    ForEachWithCandidates(objects, others, t, progress,
+                          [&](size_t k, const X3DRegion& region, const std::vector<UInt32>& candidates) {
+                              answers[k] = std::any_of(candidates.begin(), candidates.end(), [&](UInt32 i) {
+                                  return test(othersAtT[i]->GetRegion(), region);
+                              });
+                          });
     return answers;
 }

@@ -14,6 +14,7 @@
 class X3DRegion;
 class XArithmeticHelper;
 class XRegionMeasurementObject;
+class XTimepointRegions;
 class XArithmeticOutput;
 class XProgress;
 class XMeasurementObject;
@@ -64,10 +65,19 @@ protected:
     static UInt32 GetProgressTotal(UInt64 steps);
     // For XParallel::ForEach: advances the progress a step per item finished.
     static std::function<void(size_t)> ProgressTo(XProgress& progress);
-    // test(region) of each object, on every core, the answers in the objects'
-    // order; the progress advances a step per object.
-    static std::vector<char> TestEach(const std::vector<const XRegionMeasurementObject*>& objects, XProgress& progress,
-                                      const std::function<bool(const X3DRegion&)>& test);
+    // visit(k, region, candidates) for each object, on every core: object k's
+    // region and the positions in others.GetObjects(t) of the objects whose
+    // boxes may meet it. The progress advances a step per object.
+    using CandidateVisit =
+        std::function<void(size_t k, const X3DRegion& region, const std::vector<UInt32>& candidates)>;
+    static void ForEachWithCandidates(const std::vector<const XRegionMeasurementObject*>& objects,
+                                      const XTimepointRegions& others, double t, XProgress& progress,
+                                      const CandidateVisit& visit);
+    // For each object, in the objects' order, whether test(candidate's region,
+    // object's region) holds for any of its candidates among `others` at t.
+    static std::vector<char> AnyCandidate(const std::vector<const XRegionMeasurementObject*>& objects,
+                                          const XTimepointRegions& others, double t, XProgress& progress,
+                                          const std::function<bool(const X3DRegion&, const X3DRegion&)>& test);
 
 private:
     UInt32 itsSessionOne = 0;

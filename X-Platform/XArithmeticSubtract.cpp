@@ -3,7 +3,6 @@
 #include "XArithmeticOutput.h"
 #include "XDBGetSample.h"
 #include "XLayoutForVolumeTool.h"
-#include "XParallel.h"
 #include "XProgress.h"
 #include "XRegionMeasurementObject.h"
 #include "XTimepointRegions.h"
@@ -29,23 +28,19 @@ void XArithmeticSubtract::DoOperation(const std::set<double>& timepoints) {
         // the outputs are then made in the objects' order, as on one thread.
         std::vector<XMaskVolume> working(objectsOne.size());
         std::vector<char> cut(objectsOne.size(), 0);
-        XParallel::ForEach(
-            objectsOne.size(),
-            [&](size_t k) {
-                const X3DRegion& region = objectsOne[k]->GetRegion();
+        ForEachWithCandidates(
+            objectsOne, regionsTwo, t, progress,
+            [&](size_t k, const X3DRegion& region, const std::vector<UInt32>& candidates) {
                 working[k] = region.MakeMask();
                 bool cleared = false;
                 {
                     XLock lock(working[k], kLockReadWrite);
                     const XHyperLayout<3, unsigned char> layout = XLayoutForVolumeTool::GetLayoutForVolume(working[k]);
-                    std::vector<UInt32> mine;
-                    regionsTwo.FindCandidates(t, region.GetBounds(), mine);
-                    for (UInt32 j : mine) cleared |= SubtractRegionFromMask(objectsTwo[j]->GetRegion(), layout);
+                    for (UInt32 j : candidates) cleared |= SubtractRegionFromMask(objectsTwo[j]->GetRegion(), layout);
                 }
                 cut[k] = cleared;
                 if (!cleared) working[k] = XMaskVolume();  // the object is copied whole
-            },
-            ProgressTo(progress));
+            });
         for (size_t k = 0; k < objectsOne.size(); ++k) {
             if (cut[k]) {
                 // One remainder, however many pieces the cut left; named by its ID in output 1.
@@ -66,13 +61,7 @@ void XArithmeticSubtract::DoOperation(const std::set<double>& timepoints) {
         }
         progress.Increment(UInt32(n - objectsOne.size()));
 
-        const std::vector<char> touches = TestEach(objectsTwo, progress, [&](const X3DRegion& region) {
-            std::vector<UInt32> mine;
-            regionsOne.FindCandidates(t, region.GetBounds(), mine);
-            for (UInt32 i : mine)
-                if (RegionsTouch(objectsOne[i]->GetRegion(), region)) return true;
-            return false;
-        });
+        const std::vector<char> touches = AnyCandidate(objectsTwo, regionsOne, t, progress, RegionsTouch);
         for (size_t k = 0; k < objectsTwo.size(); ++k)
             if (!touches[k]) twoAlone.AddCopy(*objectsTwo[k]);
         progress.Increment(UInt32(m - objectsTwo.size()));
