@@ -22,6 +22,7 @@
 #include "XDataFolder.h"
 #include "XDataMeasurementSession.h"
 #include "XLibraryView.h"
+#include "MeasuredObjectBuilders.h"
 #include "XMemntSelectionProtocol.h"
 #include "XModuleManager.h"
 #include "XPolyLineMeasurementObject.h"
@@ -32,32 +33,13 @@
 
 namespace charts_test {
 
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using measured_objects::kNaN;
+using measured_objects::PolyLine;
+using measured_objects::Region;
+using measured_objects::SetValues;
+using measured_objects::Value;
+
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
-
-struct Value {
-    const char* measurement;
-    const char* channel;
-    double value;
-};
-
-inline void SetValues(XMeasurementObject& object, const std::vector<Value>& values) {
-    for (const Value& v : values)
-        if (!std::isnan(v.value)) object.SetValue(v.value, v.measurement, v.channel);
-}
-
-inline XRegionMeasurementObject Region(SInt32 id, const XString& name, const std::vector<Value>& values = {}) {
-    XRegionMeasurementObject object(id, name, X3DRegion(X3DRect(0, 0, 0, 2, 2, 1)));
-    SetValues(object, values);
-    return object;
-}
-
-inline XPolyLineMeasurementObject PolyLine(SInt32 id, const XString& name) {
-    X3DPolyLine line;
-    line.AddNode(X3DPoint(0, 0, 0));
-    line.AddNode(X3DPoint(0, 0, 1));
-    return XPolyLineMeasurementObject(id, name, line);
-}
 
 // A track through the points, one timepoint each from `firstTimepoint`.
 inline XTrackMeasurementObject Track(SInt32 id, const XString& name, const std::vector<X3DPoint>& points,

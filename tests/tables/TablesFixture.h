@@ -19,6 +19,7 @@
 #include "XDataMeasurementSession.h"
 #include "XException.h"
 #include "XPolyLineMeasurementObject.h"
+#include "MeasuredObjectBuilders.h"
 #include "XRegionMeasurementObject.h"
 #include "XSampleDB.h"
 #include "XSamplePrefsSaver.h"
@@ -27,34 +28,11 @@
 
 namespace tables_test {
 
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// One value of an object: (measurement name, channel name, value).
-struct Value {
-    const char* measurement;
-    const char* channel;
-    double value;
-};
-
-inline void SetValues(XMeasurementObject& object, const std::vector<Value>& values) {
-    for (const Value& v : values)
-        if (!std::isnan(v.value)) object.SetValue(v.value, v.measurement, v.channel);
-}
-
-inline XRegionMeasurementObject Region(SInt32 id, const XString& name, const std::vector<Value>& values = {}) {
-    XRegionMeasurementObject object(id, name, X3DRegion(X3DRect(0, 0, 0, 2, 2, 1)));
-    SetValues(object, values);
-    return object;
-}
-
-inline XPolyLineMeasurementObject PolyLine(SInt32 id, const XString& name, const std::vector<Value>& values = {}) {
-    X3DPolyLine line;
-    line.AddNode(X3DPoint(0, 0, 0));
-    line.AddNode(X3DPoint(0, 0, 1));
-    XPolyLineMeasurementObject object(id, name, line);
-    SetValues(object, values);
-    return object;
-}
+using measured_objects::kNaN;
+using measured_objects::PolyLine;
+using measured_objects::Region;
+using measured_objects::SetValues;
+using measured_objects::Value;
 
 inline XTrackMeasurementObject Track(SInt32 id, const XString& name, const std::vector<Value>& values = {}) {
     X3DTrack track;
