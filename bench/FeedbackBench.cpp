@@ -61,7 +61,7 @@ struct XScene {
         auto stored = std::make_unique<XDataMeasurementSession>("Objects");
         for (const auto& label : XLabelScanner::ScanLabels(data.GetLabels())) {
             if (stored->GetRowCount() == kObjects) break;
-            XRegionMeasurementObject object(SInt32(label.itsLabel), "Label " + std::to_string(label.itsLabel),
+            XRegionMeasurementObject object(SInt32(label.itsLabel), XString("Label " + std::to_string(label.itsLabel)),
                                             label.itsRegion);
             object.SetColour(XARGB32Colour(255, UInt8(label.itsLabel * 37), UInt8(label.itsLabel * 91), 200));
             stored->AddRow(object);
