@@ -60,7 +60,7 @@ struct XScene {
         XRegionLengthMemntStgy length;
         session = std::make_unique<XDataMeasurementSession>("Objects");
         for (const auto& label : XLabelScanner::ScanLabels(data.GetLabels())) {
-            XRegionMeasurementObject object(SInt32(label.itsLabel), "Label " + std::to_string(label.itsLabel),
+            XRegionMeasurementObject object(SInt32(label.itsLabel), XString("Label " + std::to_string(label.itsLabel)),
                                             label.itsRegion);
             object.SetValue(1.0, "Timepoint");
             for (XMeasurementStrategy* s : std::initializer_list<XMeasurementStrategy*>{&stats, &centroid, &surface, &length})
